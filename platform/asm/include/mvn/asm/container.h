@@ -1,0 +1,42 @@
+// The archive container: a ZIP file holding exactly one description XML (root element
+// "mvndescription"), exactly one assembly and any further files (icons).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mvn::asm_ {
+
+// Names the packer gives the two mandatory entries. The reader recognises the description by its root
+// element and the assembly by its magic, whatever their names.
+constexpr const char* DescriptionEntryName = "description.xml";
+constexpr const char* AssemblyEntryName = "package.mvnasm";
+
+struct ArchiveFile {
+  std::string name;                    // path inside the archive, UTF-8
+  std::string data;
+};
+
+struct Archive {
+  ArchiveFile description;
+  ArchiveFile assembly;
+  std::vector<ArchiveFile> extras;     // in archive order
+};
+
+struct ReadLimits {
+  uint64_t maxEntrySize = 64ull << 20;   // uncompressed bytes of one entry
+  uint64_t maxTotalSize = 256ull << 20;  // uncompressed bytes of all entries
+  uint64_t maxEntries = 4096;
+};
+
+// Writes the archive deterministically (fixed entry order and timestamps, no extra fields): the same
+// archive gives the same bytes.
+std::string writeArchive(const Archive& archive);
+// Reads and checks the container: a readable ZIP, no encrypted entry, no duplicate names, within the
+// limits, exactly one description and one assembly. Does not decode the assembly.
+bool readArchive(const void* data, size_t size, Archive& out, std::string& error,
+                 const ReadLimits& limits = ReadLimits{});
+
+}  // namespace mvn::asm_
