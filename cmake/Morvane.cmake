@@ -33,6 +33,9 @@ elseif(NOT MORVANE_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MORVANE_SANITIZE must be address, thread or undefined")
 endif()
 
+# Every THREADED test suite; the ThreadSanitizer build makes only these.
+add_custom_target(threaded-tests)
+
 # A shared library of the module (engine, linker, live link, launcher): lands in module/bin.
 function(morvane_module_library target)
   set_target_properties(${target} PROPERTIES
@@ -75,9 +78,6 @@ function(morvane_test name)
   set(labels ${name})
   if(T_THREADED)
     list(APPEND labels threaded)
-    if(NOT TARGET threaded-tests)
-      add_custom_target(threaded-tests)
-    endif()
     add_dependencies(threaded-tests ${name})
   endif()
   gtest_discover_tests(${name} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)

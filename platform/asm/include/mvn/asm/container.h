@@ -32,7 +32,8 @@ struct ReadLimits {
 };
 
 // Writes the archive deterministically (fixed entry order and timestamps, no extra fields): the same
-// archive gives the same bytes.
+// archive gives the same bytes. Returns an empty string when it cannot be written (two entries with one
+// name, an empty name).
 std::string writeArchive(const Archive& archive);
 // Reads and checks the container: a readable ZIP, no encrypted entry, no duplicate names, within the
 // limits, exactly one description and one assembly. Does not decode the assembly.

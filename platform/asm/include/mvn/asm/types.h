@@ -65,6 +65,9 @@ constexpr uint32_t ComponentMask = 0x50, LayoutMask = 0x0C, Compressed = 0x01;
 bool isUncompressedFormat(uint32_t format);
 // True for the seven block-compressed codes (with or without the flag bits).
 bool isCompressedFormat(uint32_t format);
+// Largest mipmap count an image output may ask for (a 2^32 pixel edge has 33 levels).
+constexpr uint32_t MaxMipmaps = 32;
+
 // Bytes per pixel of an uncompressed format (1-16), 0 for anything else.
 uint32_t bytesPerPixel(uint32_t format);
 // Channels stored per pixel of an uncompressed format: 4 for RGBA and RGBx, 3 for RGB, 1 for L; 0 otherwise.

@@ -1,0 +1,62 @@
+// Description/assembly agreement.
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "mvn/asm/consistency.h"
+
+namespace mvn::asm_ {
+namespace {
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+const std::string globalTime =
+    "<global><inputs><input uid=\"101\" identifier=\"$outputsize\" type=\"8\"/></inputs></global>";
+
+TEST(Consistency, MatchingDescriptionPasses) {
+  const Assembly assembly = fixtures::sampleAssembly();
+  std::string error;
+  EXPECT_TRUE(checkConsistency(fixtures::describe(assembly), assembly, error)) << error;
+  // Global inputs, numbers with trailing blanks, and inputs that the framework skips are fine.
+  std::string xml = replaced(fixtures::describe(assembly), "<graphs>", globalTime + "<graphs>");
+  xml = replaced(xml, "uid=\"102\"", "uid=\"102 \t\"");
+  xml = replaced(xml, "</inputs>\n    </graph>",
+                 "<input uid=\"999\" identifier=\"untyped\"/><input uid=\"998\" type=\"7\"/></inputs></graph>");
+  EXPECT_TRUE(checkConsistency(xml, assembly, error)) << error;
+}
+
+TEST(Consistency, DisagreementsAreRejected) {
+  const Assembly assembly = fixtures::sampleAssembly();
+  const std::string good = fixtures::describe(assembly);
+  const struct {
+    std::string xml;
+    const char* reason;
+  } cases[] = {
+      {replaced(good, "uid=\"103\"", "uid=\"133\""), "graph 0: input \"scale\" (uid 133) is not in the assembly"},
+      {replaced(good, "identifier=\"scale\" type=\"4\"", "identifier=\"scale\" type=\"0\""),
+       "input \"scale\" (uid 103) has type 0 but the assembly's has type 4"},
+      {replaced(good, "uid=\"111\"", "uid=\"999\""), "output \"height\" (uid 999) is not in the assembly"},
+      // An output without "type" is an image, but "mean" is a float.
+      {replaced(good, "identifier=\"mean\" type=\"0\"", "identifier=\"mean\""), "has type 5 but"},
+      // Inputs and outputs are separate: an input may not name an output's uid.
+      {replaced(good, "uid=\"103\"", "uid=\"110\""), "input \"scale\" (uid 110) is not in the assembly"},
+      {replaced(good, "<graphs>",
+                "<global><inputs><input uid=\"77\" identifier=\"$time\" type=\"0\"/></inputs></global><graphs>"),
+       "global input \"$time\" (uid 77)"},
+      {replaced(good, "identifier=\"height\" type=\"5\" format=\"28\"", "identifier=\"height\" format=\"16\""),
+       "output (uid 111) has format 16 but the assembly's has format 28"},
+      {"<mvndescription><graphs>", "not an \"mvndescription\""},
+      {"<other/>", "not an \"mvndescription\""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(checkConsistency(c.xml, assembly, error)) << c.xml;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace mvn::asm_
