@@ -103,6 +103,8 @@ struct Malformed {
   const char* reason;  // expected part of the error text
 };
 
+void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
+
 class AssemblyRejects : public testing::TestWithParam<Malformed> {};
 
 TEST_P(AssemblyRejects, WithReason) {

@@ -53,6 +53,8 @@ struct Malformed {
   const char* reason;
 };
 
+void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
+
 class BinaryRejects : public testing::TestWithParam<Malformed> {};
 
 TEST_P(BinaryRejects, WithReason) {

@@ -113,6 +113,8 @@ struct Rejected {
   ReadLimits limits{};
 };
 
+void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
+
 class ContainerRejects : public testing::TestWithParam<Rejected> {};
 
 TEST_P(ContainerRejects, WithReason) {

@@ -15,6 +15,8 @@ struct ErrorCase {
   const char* message;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 #define GRAPH(body) "{\"graphs\": [{\"url\": \"u\",\n " body "}]}"
 #define NODES_OUT(nodes, outputs) GRAPH("\"nodes\": {" nodes "},\n \"outputs\": {" outputs "}")
 
