@@ -1,0 +1,174 @@
+// Operations that move pixels: blur, directional and vector warps, transforms and image-input sampling.
+// Every lookup wraps around the image, so tiling inputs stay tiling.
+#include <algorithm>
+#include <cmath>
+
+#include "operation.h"
+#include "sampling.h"
+
+namespace mvn::engine {
+
+namespace {
+
+constexpr float TwoPi = 6.28318530718f;
+inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// Bilinear sampling of channel c of an input, whatever it holds (see ChannelReader).
+float sampleChannel(const ChannelReader& reader, int w, int h, float u, float v, bool wrap) {
+  return reader.plane() ? sampleBilinear(reader.plane(), w, h, u, v, wrap) : reader.constant();
+}
+
+std::array<ChannelReader, 4> colorReaders(const NodeImage* input) {
+  std::array<ChannelReader, 4> readers;
+  for (int c = 0; c < 4; ++c) readers[c] = ChannelReader(input, c, c == 3 ? 1.f : 0.f);
+  return readers;
+}
+
+// Three passes of a sliding box along one line of `n` samples with stride `stride`, wrapping.
+void boxBlurLine(float* line, size_t stride, int n, int radius, std::vector<float>& a, std::vector<float>& b) {
+  radius = std::min(radius, (n - 1) / 2);  // a wider box than the line averages it whole
+  if (radius <= 0) return;
+  a.resize(n);
+  b.resize(n);
+  for (int k = 0; k < n; ++k) a[k] = line[k * stride];
+  const float scale = 1.f / static_cast<float>(2 * radius + 1);
+  for (int pass = 0; pass < 3; ++pass) {
+    double sum = 0.0;
+    for (int k = -radius; k <= radius; ++k) sum += a[wrapIndex(k, n)];
+    int enter = radius + 1, leave = n - radius;  // indices entering and leaving the box, kept in [0, n)
+    for (int k = 0; k < n; ++k) {
+      b[k] = static_cast<float>(sum) * scale;
+      sum += a[enter] - a[leave];
+      if (++enter == n) enter = 0;
+      if (++leave == n) leave = 0;
+    }
+    std::swap(a, b);
+  }
+  for (int k = 0; k < n; ++k) line[k * stride] = a[k];
+}
+
+void buildBlur(const ResolvedNode& node, NodeComputation& out) {
+  const int w = node.width, h = node.height;
+  const float radius = std::max(finiteOr(node.f("radius"), 0.01f), 0.f) * static_cast<float>(w);
+  // Three box passes of radius r approximate a gaussian of deviation about r.
+  const int box = std::min(static_cast<int>(std::lround(radius * 0.58f)), std::max(w, h));
+  auto input = node.input("input");
+  const auto readers = colorReaders(input.get());
+  out.result = NodeImage::image(w, h, 4);
+  NodeImage* image = out.result.get();
+  out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
+    (void)input;
+    std::vector<float> a, b;
+    for (int c = 0; c < 4; ++c)
+      for (int y = y0; y < y1; ++y) {
+        size_t offset = static_cast<size_t>(y) * w;
+        float* row = image->plane(c) + offset;
+        for (int x = 0; x < w; ++x) row[x] = readers[c][offset + x];
+        if (box > 0) boxBlurLine(row, 1, w, box, a, b);
+      }
+  }));
+  if (box <= 0) return;
+  // Columns in strips of 16, each strip blurred down the whole height.
+  constexpr int Strip = 16;
+  Phase vertical;
+  vertical.bands = (w + Strip - 1) / Strip;
+  vertical.run = [=](int band) {
+    std::vector<float> a, b;
+    for (int c = 0; c < 4; ++c)
+      for (int x = band * Strip; x < std::min(w, (band + 1) * Strip); ++x)
+        boxBlurLine(image->plane(c) + x, static_cast<size_t>(w), h, box, a, b);
+  };
+  out.phases.push_back(std::move(vertical));
+}
+
+// A colour result whose pixel (u, v) samples the input at map(u, v, index).
+template <typename Map>
+void resample(const ResolvedNode& node, NodeComputation& out, std::shared_ptr<const NodeImage> input, bool wrap,
+              Map map) {
+  const int w = node.width, h = node.height;
+  const auto readers = colorReaders(input.get());
+  out.result = NodeImage::image(w, h, 4);
+  NodeImage* image = out.result.get();
+  out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x) {
+        size_t i = static_cast<size_t>(y) * w + x;
+        float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
+        map(u, v, i);
+        for (int c = 0; c < 4; ++c) image->plane(c)[i] = sampleChannel(readers[c], w, h, u, v, wrap);
+      }
+  }));
+}
+
+void buildWarp(const ResolvedNode& node, NodeComputation& out) {
+  const float angle = finiteOr(node.f("angle"), 0.f) * TwoPi;
+  const float amount = finiteOr(node.f("amount"), 0.05f);
+  const float dx = std::cos(angle) * amount, dy = std::sin(angle) * amount;
+  auto intensity = node.input("intensity");
+  ChannelReader strength(intensity.get(), 0, 0.f);
+  resample(node, out, node.input("input"), true,
+           [=](float& u, float& v, size_t i) {
+             (void)intensity;
+             float s = strength[i];
+             u += dx * s;
+             v += dy * s;
+           });
+}
+
+void buildVectorWarp(const ResolvedNode& node, NodeComputation& out) {
+  const float amount = finiteOr(node.f("amount"), 0.05f);
+  auto vector = node.input("vector");
+  ChannelReader vx(vector.get(), 0, 0.5f), vy(vector.get(), 1, 0.5f);
+  resample(node, out, node.input("input"), true,
+           [=](float& u, float& v, size_t i) {
+             (void)vector;
+             u += (vx[i] - 0.5f) * 2.f * amount;
+             v += (vy[i] - 0.5f) * 2.f * amount;
+           });
+}
+
+void buildTransform(const ResolvedNode& node, NodeComputation& out) {
+  const auto offset = node.f4("offset");
+  const auto scale = node.f4("scale");
+  const float rotation = finiteOr(node.f("rotation"), 0.f) * TwoPi;
+  const float c = std::cos(rotation), s = std::sin(rotation);
+  const float ox = finiteOr(offset[0], 0.f), oy = finiteOr(offset[1], 0.f);
+  const float sx = finiteOr(scale[0], 1.f), sy = finiteOr(scale[1], 1.f);
+  const bool wrap = node.i("tile") != 0;
+  resample(node, out, node.input("input"), wrap,
+           [=](float& u, float& v, size_t) {
+             // The inverse of: scale down by `scale`, rotate, then move by `offset`, about the centre.
+             float x = u - 0.5f - ox, y = v - 0.5f - oy;
+             float rx = c * x + s * y, ry = -s * x + c * y;
+             u = rx * sx + 0.5f;
+             v = ry * sy + 0.5f;
+           });
+}
+
+void buildImage(const ResolvedNode& node, NodeComputation& out) {
+  const int w = node.width, h = node.height;
+  const auto source = node.image("image");
+  const auto fallback = node.f4("fallback");
+  out.result = NodeImage::image(w, h, 4);
+  NodeImage* image = out.result.get();
+  out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x) {
+        size_t i = static_cast<size_t>(y) * w + x;
+        for (int c = 0; c < 4; ++c) {
+          image->plane(c)[i] = source ? sampleBilinear(source->plane(c), source->width, source->height,
+                                                       (x + 0.5f) / w, (y + 0.5f) / h, true)
+                                      : finiteOr(fallback[c], 0.f);
+        }
+      }
+  }));
+}
+
+}  // namespace
+
+std::vector<OpRegistration> spatialOps() {
+  return {{"blur", buildBlur},           {"warp", buildWarp}, {"vector_warp", buildVectorWarp},
+          {"transform", buildTransform}, {"image", buildImage}};
+}
+
+}  // namespace mvn::engine

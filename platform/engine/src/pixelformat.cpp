@@ -1,0 +1,155 @@
+#include "pixelformat.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace mvn::engine {
+
+namespace {
+
+constexpr uint32_t FlagBits = 0xA0;
+
+bool layoutOf(uint32_t code, PixelLayout& out) {
+  uint32_t base = code & 0x5F;
+  switch (base & 0x50) {
+    case 0x00: out.component = Component::U8; out.componentBytes = 1; break;
+    case 0x10: out.component = Component::U16; out.componentBytes = 2; break;
+    case 0x40: out.component = Component::F32; out.componentBytes = 4; break;
+    default: out.component = Component::F16; out.componentBytes = 2; break;
+  }
+  switch (base & 0x0C) {
+    case 0x00: out.layout = Layout::RGBA; out.channels = 4; break;
+    case 0x04: out.layout = Layout::RGBx; out.channels = 4; break;
+    case 0x08: out.layout = Layout::RGB; out.channels = 3; break;
+    default: out.layout = Layout::L; out.channels = 1; break;
+  }
+  out.format = code;
+  return true;
+}
+
+inline float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+
+template <typename T>
+void store(uint8_t* destination, T value) {
+  std::memcpy(destination, &value, sizeof value);
+}
+
+}  // namespace
+
+bool uncompressedLayout(uint32_t format, PixelLayout& out) {
+  if (format > 0xFF || (format & 0x03) != 0) return false;
+  return layoutOf(format, out);
+}
+
+bool producedLayout(uint32_t requested, PixelLayout& out) {
+  if (uncompressedLayout(requested, out)) return true;
+  if (requested > 0xFF) return false;
+  uint32_t flags = requested & FlagBits;
+  uint32_t uncompressed;
+  switch (requested & 0x5F) {
+    case 1: case 5: case 9: case 13: case 17: uncompressed = 0x00; break;  // colour blocks: RGBA 8-bit
+    case 21: uncompressed = 0x50; break;                                   // half-float blocks: RGBA half
+    case 25: uncompressed = 0x0C; break;                                   // one-channel blocks: L 8-bit
+    default: return false;
+  }
+  return layoutOf(uncompressed | flags, out);
+}
+
+uint16_t floatToHalf(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  uint32_t sign = (bits >> 16) & 0x8000u;
+  uint32_t magnitude = bits & 0x7FFFFFFFu;
+  if (magnitude >= 0x7F800000u) return static_cast<uint16_t>(sign | (magnitude > 0x7F800000u ? 0x7E00u : 0x7C00u));
+  if (magnitude >= 0x477FF000u) return static_cast<uint16_t>(sign | 0x7C00u);  // rounds beyond the range
+  if (magnitude < 0x38800000u) {                                               // subnormal or zero
+    if (magnitude < 0x33000000u) return static_cast<uint16_t>(sign);
+    uint32_t mantissa = (magnitude & 0x7FFFFFu) | 0x800000u;
+    int shift = 126 - static_cast<int>(magnitude >> 23);
+    uint32_t half = mantissa >> (shift + 1);
+    uint32_t rest = mantissa & ((1u << (shift + 1)) - 1);
+    uint32_t halfway = 1u << shift;
+    if (rest > halfway || (rest == halfway && (half & 1))) ++half;
+    return static_cast<uint16_t>(sign | half);
+  }
+  uint32_t half = ((magnitude - 0x38000000u) >> 13);
+  uint32_t rest = magnitude & 0x1FFFu;
+  if (rest > 0x1000u || (rest == 0x1000u && (half & 1))) ++half;
+  return static_cast<uint16_t>(sign | half);
+}
+
+float halfToFloat(uint16_t half) {
+  uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
+  uint32_t exponent = (half >> 10) & 0x1F;
+  uint32_t mantissa = half & 0x3FFu;
+  uint32_t bits;
+  if (exponent == 0) {
+    float value = std::ldexp(static_cast<float>(mantissa), -24);
+    return sign ? -value : value;
+  }
+  if (exponent == 31) bits = sign | 0x7F800000u | (mantissa << 13);
+  else bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+
+void encodePixels(const PixelLayout& layout, const float* const rgba[4], bool grayscale, size_t count,
+                  uint8_t* destination) {
+  const int stored = layout.channels;
+  const size_t step = static_cast<size_t>(layout.componentBytes);
+  for (size_t i = 0; i < count; ++i) {
+    float c[4];
+    if (layout.layout == Layout::L) {
+      c[0] = grayscale ? rgba[0][i] : 0.2126f * rgba[0][i] + 0.7152f * rgba[1][i] + 0.0722f * rgba[2][i];
+    } else {
+      c[0] = rgba[0][i];
+      c[1] = rgba[1][i];
+      c[2] = rgba[2][i];
+      c[3] = layout.layout == Layout::RGBx || !rgba[3] ? 1.f : rgba[3][i];
+    }
+    uint8_t* pixel = destination + i * stored * step;
+    for (int k = 0; k < stored; ++k) {
+      uint8_t* at = pixel + k * step;
+      switch (layout.component) {
+        case Component::U8: *at = static_cast<uint8_t>(clamp01(c[k]) * 255.f + 0.5f); break;
+        case Component::U16: store(at, static_cast<uint16_t>(clamp01(c[k]) * 65535.f + 0.5f)); break;
+        case Component::F32: store(at, c[k]); break;
+        case Component::F16: store(at, floatToHalf(c[k])); break;
+      }
+    }
+  }
+}
+
+void decodePixels(const PixelLayout& layout, const uint8_t* source, size_t count, float* const rgba[4]) {
+  const int stored = layout.channels;
+  const size_t step = static_cast<size_t>(layout.componentBytes);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* pixel = source + i * stored * step;
+    float c[4] = {0.f, 0.f, 0.f, 1.f};
+    for (int k = 0; k < stored; ++k) {
+      const uint8_t* at = pixel + k * step;
+      switch (layout.component) {
+        case Component::U8: c[k] = *at * (1.f / 255.f); break;
+        case Component::U16: {
+          uint16_t v;
+          std::memcpy(&v, at, 2);
+          c[k] = v * (1.f / 65535.f);
+          break;
+        }
+        case Component::F32: std::memcpy(&c[k], at, 4); break;
+        case Component::F16: {
+          uint16_t v;
+          std::memcpy(&v, at, 2);
+          c[k] = halfToFloat(v);
+          break;
+        }
+      }
+    }
+    if (layout.layout == Layout::L) c[1] = c[2] = c[0];
+    if (layout.layout == Layout::RGBx || layout.layout == Layout::L || layout.layout == Layout::RGB) c[3] = 1.f;
+    for (int k = 0; k < 4; ++k) rgba[k][i] = std::isfinite(c[k]) ? c[k] : 0.f;
+  }
+}
+
+}  // namespace mvn::engine
