@@ -1,0 +1,44 @@
+#include "options.h"
+
+namespace mayahost {
+
+const char* usage() {
+  return "usage: mayahost [-batch] [-serve] [-file SCENE] [-script FILE]... [-command MEL]...\n"
+         "Runs MEL from -command and -script, or from standard input when neither is given.\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = "mayahost: " + arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "-batch") {
+      options.batch = true;
+    } else if (arg == "-serve") {
+      options.serve = true;
+    } else if (arg == "-file") {
+      if (!value(options.scene)) return false;
+    } else if (arg == "-command" || arg == "-c") {
+      if (!value(v)) return false;
+      options.commands.push_back(v);
+    } else if (arg == "-script") {
+      if (!value(v)) return false;
+      options.scripts.push_back(v);
+    } else if (arg == "-help" || arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else {
+      error = "mayahost: unknown option " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace mayahost

@@ -1,0 +1,21 @@
+#pragma once
+// The command line of mayahost.
+#include <string>
+#include <vector>
+
+namespace mayahost {
+
+struct Options {
+  bool batch = false;
+  bool serve = false;
+  std::string scene;                  // -file
+  std::vector<std::string> commands;  // -command, in order
+  std::vector<std::string> scripts;   // -script, in order
+  bool help = false;
+};
+
+// Parses argv; false with `error` set on a bad command line.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+const char* usage();
+
+}  // namespace mayahost

@@ -1,0 +1,38 @@
+#pragma once
+// The data of one node while it computes: read inputs, write outputs, mark them clean.
+#include <maya/MDataHandle.h>
+#include <maya/MPlug.h>
+#include <maya/MStatus.h>
+
+#include <memory>
+
+namespace mimpl {
+struct Node;
+}
+
+OPENMAYA_NAMESPACE_OPEN
+
+class MDataBlock {
+ public:
+  MDataBlock(const MDataBlock& other);
+  ~MDataBlock();
+
+  MDataHandle inputValue(const MPlug& plug, MStatus* status = nullptr);
+  MDataHandle inputValue(const MObject& attribute, MStatus* status = nullptr);
+  MDataHandle outputValue(const MPlug& plug, MStatus* status = nullptr);
+  MDataHandle outputValue(const MObject& attribute, MStatus* status = nullptr);
+  MStatus setClean(const MPlug& plug);
+  MStatus setClean(const MObject& attribute);
+  bool isClean(const MPlug& plug);
+  bool isClean(const MObject& attribute);
+
+  // Internal: the data of `node`.
+  explicit MDataBlock(std::shared_ptr<mimpl::Node> node);
+
+ private:
+  MDataBlock& operator=(const MDataBlock&) = delete;
+  MPlug plugOf(const MObject& attribute, MStatus* status);
+  std::shared_ptr<mimpl::Node> mNode;
+};
+
+OPENMAYA_NAMESPACE_CLOSE

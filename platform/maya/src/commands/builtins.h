@@ -1,0 +1,19 @@
+#pragma once
+// Registration of the built-in MEL commands.
+#include "commands/registry.h"
+
+namespace mimpl {
+
+void registerBuiltinCommands(CommandRegistry& registry);
+
+// Each command family registers its commands.
+void registerNodeCommands(CommandRegistry& registry);
+void registerAttributeCommands(CommandRegistry& registry);
+void registerConnectionCommands(CommandRegistry& registry);
+void registerSelectionCommands(CommandRegistry& registry);
+void registerTimeCommands(CommandRegistry& registry);
+void registerFileCommands(CommandRegistry& registry);
+void registerPluginCommands(CommandRegistry& registry);
+void registerApplicationCommands(CommandRegistry& registry);
+
+}  // namespace mimpl

@@ -1,0 +1,270 @@
+// file, requires, fileInfo, currentUnit: scenes as Maya ASCII.
+#include "anim/animcurve.h"
+#include "commands/builtins.h"
+#include "mel/interpreter.h"
+#include "scene/mawriter.h"
+#include "system/session.h"
+
+#include <maya/MArgDatabase.h>
+#include <maya/MSceneMessage.h>
+#include <maya/MSyntax.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace mimpl {
+
+namespace {
+
+std::string absolutePath(const std::string& path) {
+  Session& session = Session::get();
+  if (path.empty() || path[0] == '/') return path;
+  return session.workspaceRoot.empty() ? path : session.workspaceRoot + path;
+}
+
+bool readText(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+// Runs a scene file's MEL with undo off and the reading folder set.
+bool readScene(const std::string& path) {
+  Session& session = Session::get();
+  std::string text;
+  if (!readText(path, text)) {
+    session.log.error("File not found: " + path);
+    return false;
+  }
+  if (text.rfind("//Maya ASCII", 0) != 0) {
+    session.log.error("File is not a Maya ASCII scene: " + path);
+    return false;
+  }
+  std::string outerReading = session.readingFile;
+  session.readingFile = path;
+  session.callbacks.fireScene(MSceneMessage::kBeforeFileRead);
+  bool ok = session.execute(text, nullptr, false, path);
+  session.callbacks.fireScene(MSceneMessage::kAfterFileRead);
+  session.readingFile = outerReading;
+  if (!ok) session.log.error("Error reading file: " + path);
+  return ok;
+}
+
+void newScene() {
+  Session& session = Session::get();
+  session.callbacks.fireScene(MSceneMessage::kBeforeNew);
+  session.undo.flush();
+  session.activeSelection.clear();
+  session.scene.clear();
+  session.scene.ensureDefaultNodes();
+  session.sceneFile.clear();
+  session.currentTime = MTime(1.0, MTime::uiUnit());
+  session.callbacks.fireScene(MSceneMessage::kAfterNew);
+}
+
+class FileCommand : public MPxCommand {
+ public:
+  static void* creator() { return new FileCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.enableQuery();
+    s.addFlag("-new", "-newFile");
+    s.addFlag("-o", "-open");
+    s.addFlag("-s", "-save");
+    s.addFlag("-rn", "-rename", MSyntax::kString);
+    s.addFlag("-i", "-import");
+    s.addFlag("-typ", "-type", MSyntax::kString);
+    s.addFlag("-f", "-force");
+    s.addFlag("-sn", "-sceneName");
+    s.addFlag("-pmt", "-prompt", MSyntax::kBoolean);
+    s.addFlag("-op", "-options", MSyntax::kString);
+    s.addFlag("-iv", "-ignoreVersion");
+    s.setObjectType(MSyntax::kStringObjects, 0, 1);
+    return s;
+  }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    Session& session = Session::get();
+    MStringArray objects;
+    db.getObjects(objects);
+    std::string path = objects.length() ? absolutePath(objects[0].asChar()) : "";
+    if (db.isQuery()) {
+      if (db.isFlagSet("-sn")) setResult(MString(session.sceneFile.c_str()));
+      return MStatus::kSuccess;
+    }
+    if (db.isFlagSet("-new")) {
+      newScene();
+      return MStatus::kSuccess;
+    }
+    if (db.isFlagSet("-rn")) {
+      MString name;
+      db.getFlagArgument("-rn", 0, name);
+      session.sceneFile = absolutePath(name.asChar());
+      setResult(MString(session.sceneFile.c_str()));
+      return MStatus::kSuccess;
+    }
+    if (db.isFlagSet("-s")) return save(db);
+    if (db.isFlagSet("-o")) {
+      if (path.empty()) {
+        session.log.error("file: -open needs a file name.");
+        return MStatus::kFailure;
+      }
+      std::string text;
+      if (!readText(path, text)) {
+        session.log.error("File not found: " + path);
+        return MStatus::kFailure;
+      }
+      session.callbacks.fireScene(MSceneMessage::kBeforeOpen);
+      newScene();
+      session.sceneFile = path;
+      bool ok = readScene(path);
+      session.activeSelection.clear();
+      setCurrentTime(session.currentTime);
+      session.callbacks.fireScene(MSceneMessage::kAfterOpen);
+      session.callbacks.fireEvent("SceneOpened");
+      if (!ok) return MStatus::kFailure;
+      setResult(MString(path.c_str()));
+      return MStatus::kSuccess;
+    }
+    if (db.isFlagSet("-i")) {
+      if (path.empty()) {
+        session.log.error("file: -import needs a file name.");
+        return MStatus::kFailure;
+      }
+      session.callbacks.fireScene(MSceneMessage::kBeforeImport);
+      bool ok = readScene(path);
+      session.callbacks.fireScene(MSceneMessage::kAfterImport);
+      return ok ? MStatus::kSuccess : MStatus::kFailure;
+    }
+    session.log.error("file: no action given (-new, -open, -save, -rename or -import).");
+    return MStatus::kFailure;
+  }
+
+ private:
+  MStatus save(const MArgDatabase& db) {
+    Session& session = Session::get();
+    MString type = "mayaAscii";
+    db.getFlagArgument("-typ", 0, type);
+    if (type != "mayaAscii") {
+      session.log.error(std::string("file: the file type \"") + type.asChar() + "\" is not supported; use \"mayaAscii\".");
+      return MStatus::kFailure;
+    }
+    if (session.sceneFile.empty()) {
+      session.log.error("file: the scene has no name; use file -rename first.");
+      return MStatus::kFailure;
+    }
+    std::string path = session.sceneFile;
+    session.callbacks.fireScene(MSceneMessage::kBeforeSave);
+    // Written beside the target and renamed over it, so a failed write never loses the old file.
+    std::string temporary = path + ".saving";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out << writeMayaAscii(path);
+      if (!out.good()) {
+        std::remove(temporary.c_str());
+        session.log.error("Could not save file: " + path);
+        return MStatus::kFailure;
+      }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+      std::remove(temporary.c_str());
+      session.log.error("Could not save file: " + path);
+      return MStatus::kFailure;
+    }
+    session.callbacks.fireScene(MSceneMessage::kAfterSave);
+    setResult(MString(path.c_str()));
+    return MStatus::kSuccess;
+  }
+};
+
+// requires maya "2018"; requires "plugin" "version"; requires -nodeType "type" "plugin" "version";
+class RequiresCommand : public MPxCommand {
+ public:
+  static void* creator() { return new RequiresCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.addFlag("-nodeType", "-nodeType", MSyntax::kString);
+    s.makeFlagMultiUse("-nodeType");
+    s.addFlag("-dataType", "-dataType", MSyntax::kString);
+    s.makeFlagMultiUse("-dataType");
+    s.setObjectType(MSyntax::kStringObjects, 1, 2);
+    return s;
+  }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    MStringArray objects;
+    db.getObjects(objects);
+    std::string plugin = objects[0].asChar();
+    if (plugin == "maya") return MStatus::kSuccess;
+    std::string name, error;
+    if (!Session::get().plugins.load(plugin, name, error)) {
+      Session::get().log.warning("The scene requires the plug-in \"" + plugin + "\": " + error);
+    }
+    return MStatus::kSuccess;
+  }
+};
+
+class FileInfoCommand : public MPxCommand {
+ public:
+  static void* creator() { return new FileInfoCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.setObjectType(MSyntax::kStringObjects, 0, 2);
+    return s;
+  }
+  MStatus doIt(const MArgList&) override { return MStatus::kSuccess; }
+};
+
+class CurrentUnitCommand : public MPxCommand {
+ public:
+  static void* creator() { return new CurrentUnitCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.enableQuery();
+    s.addFlag("-l", "-linear", MSyntax::kString);
+    s.addFlag("-a", "-angle", MSyntax::kString);
+    s.addFlag("-t", "-time", MSyntax::kString);
+    return s;
+  }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    const char* names[] = {"", "hour", "min", "sec", "millisec", "game", "film", "pal", "ntsc", "show", "palf", "ntscf"};
+    if (db.isQuery()) {
+      setResult(MString(names[MTime::uiUnit()]));
+      return MStatus::kSuccess;
+    }
+    MString unit;
+    if (db.getFlagArgument("-t", 0, unit)) {
+      for (int i = 1; i < MTime::kLast; ++i) {
+        if (unit == names[i]) {
+          MTime::setUIUnit(static_cast<MTime::Unit>(i));
+          return MStatus::kSuccess;
+        }
+      }
+      Session::get().log.error(std::string("currentUnit: unknown time unit \"") + unit.asChar() + "\".");
+      return MStatus::kFailure;
+    }
+    return MStatus::kSuccess;
+  }
+};
+
+}  // namespace
+
+void registerFileCommands(CommandRegistry& registry) {
+  registry.add({"file", FileCommand::creator, FileCommand::syntax, ""});
+  registry.add({"requires", RequiresCommand::creator, RequiresCommand::syntax, ""});
+  registry.add({"fileInfo", FileInfoCommand::creator, FileInfoCommand::syntax, ""});
+  registry.add({"currentUnit", CurrentUnitCommand::creator, CurrentUnitCommand::syntax, ""});
+}
+
+}  // namespace mimpl

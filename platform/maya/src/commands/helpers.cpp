@@ -1,0 +1,61 @@
+#include "commands/helpers.h"
+
+#include "dg/plugs.h"
+#include "system/session.h"
+
+#include <maya/MGlobal.h>
+
+namespace mimpl {
+
+NodePtr findNode(const std::string& name, bool report) {
+  NodePtr node = Session::get().scene.find(name);
+  if (!node && report) Session::get().log.error("No object matches name: " + name);
+  return node;
+}
+
+bool findPlug(const std::string& name, PlugRef& plug, bool report) {
+  Session& session = Session::get();
+  size_t dot = name.find('.');
+  if (dot == std::string::npos) {
+    if (report) session.log.error("No object matches name: " + name);
+    return false;
+  }
+  NodePtr node;
+  if (dot == 0) {
+    MObject first;
+    if (session.activeSelection.length() > 0) session.activeSelection.getDependNode(0, first);
+    node = std::dynamic_pointer_cast<Node>(first.impl());
+  } else {
+    node = session.scene.find(name.substr(0, dot));
+  }
+  if (!node || !node->inScene) {
+    if (report) session.log.error("No object matches name: " + name);
+    return false;
+  }
+  std::string error;
+  if (!parseAttributePath(*node, name.substr(dot + 1), plug.path, error)) {
+    if (report) session.log.error("No object matches name: " + name);
+    return false;
+  }
+  plug.node = node;
+  return true;
+}
+
+MPlug toMPlug(const PlugRef& plug) { return MPlug(std::make_shared<const PlugRef>(plug)); }
+MPlug toMPlug(const PlugAddr& plug) {
+  PlugRef r{plug.node->self(), plug.path};
+  return toMPlug(r);
+}
+
+MStatus ModifierCommand::undoIt() { return mModifier.undoIt(); }
+MStatus ModifierCommand::redoIt() { return mModifier.doIt(); }
+
+void SelectionChange::apply(const MSelectionList& after) {
+  MGlobal::getActiveSelectionList(mBefore);
+  mAfter = after;
+  MGlobal::setActiveSelectionList(mAfter);
+}
+void SelectionChange::undo() { MGlobal::setActiveSelectionList(mBefore); }
+void SelectionChange::redo() { MGlobal::setActiveSelectionList(mAfter); }
+
+}  // namespace mimpl

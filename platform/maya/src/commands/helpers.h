@@ -1,0 +1,43 @@
+#pragma once
+// Shared pieces of the built-in commands: finding nodes and plugs by name, and a base class for
+// commands whose changes go through one MDGModifier.
+#include "dg/node.h"
+
+#include <maya/MDGModifier.h>
+#include <maya/MPxCommand.h>
+#include <maya/MSelectionList.h>
+
+#include <string>
+
+namespace mimpl {
+
+// The node of that name; shows "No object matches name: NAME" when there is none.
+NodePtr findNode(const std::string& name, bool report = true);
+// A plug "node.attr"; ".attr" names an attribute of the first selected node (as scene files do).
+bool findPlug(const std::string& name, PlugRef& plug, bool report = true);
+MPlug toMPlug(const PlugRef& plug);
+MPlug toMPlug(const PlugAddr& plug);
+
+// A command whose changes live in one modifier: undo and redo replay it.
+class ModifierCommand : public MPxCommand {
+ public:
+  MStatus undoIt() override;
+  MStatus redoIt() override;
+  bool isUndoable() const override { return true; }
+
+ protected:
+  MDGModifier mModifier;
+};
+
+// A command that changes the active selection: undo and redo swap the lists.
+class SelectionChange {
+ public:
+  void apply(const MSelectionList& after);
+  void undo();
+  void redo();
+
+ private:
+  MSelectionList mBefore, mAfter;
+};
+
+}  // namespace mimpl

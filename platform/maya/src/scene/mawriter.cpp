@@ -1,0 +1,167 @@
+#include "scene/mawriter.h"
+
+#include "dg/connections.h"
+#include "dg/evaluation.h"
+#include "dg/plugs.h"
+#include "mel/value.h"
+#include "system/session.h"
+
+#include <maya/MFnData.h>
+#include <maya/MTime.h>
+
+#include <set>
+#include <sstream>
+
+namespace mimpl {
+
+std::string melQuote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+namespace {
+
+std::string number(const Attribute* a, double v) {
+  if (numericTypeIsIntegral(a->numericType)) return std::to_string(static_cast<long long>(v));
+  return mel::formatFloat(v);
+}
+
+std::string flag(const char* name, bool on) { return std::string(" -") + name + (on ? " true" : " false"); }
+
+// The addAttr lines that define a dynamic attribute (children after their parent, with -p).
+void writeDefinition(std::ostream& out, const Attribute* a, const Attribute* parent) {
+  out << "\taddAttr -ci true";
+  if (!a->niceName.empty()) out << " -nn " << melQuote(a->niceName);
+  out << " -sn " << melQuote(a->shortName) << " -ln " << melQuote(a->longName);
+  if (a->kind == AttrKind::Typed) {
+    out << " -dt " << melQuote(a->typeText());
+  } else if (a->kind == AttrKind::Message) {
+    out << " -at \"message\"";
+  } else if (a->kind == AttrKind::Compound) {
+    out << " -at \"compound\" -nc " << a->children.size();
+  } else {
+    out << " -at " << melQuote(a->typeText());
+    if (a->isNumericLeaf() && a->defaultValue.kind == Value::Number && a->defaultValue.number != 0)
+      out << " -dv " << number(a, a->defaultValue.number);
+    if (a->hasMin) out << " -min " << mel::formatFloat(a->min);
+    if (a->hasMax) out << " -max " << mel::formatFloat(a->max);
+    if (a->hasSoftMin) out << " -smn " << mel::formatFloat(a->softMin);
+    if (a->hasSoftMax) out << " -smx " << mel::formatFloat(a->softMax);
+  }
+  if (a->usedAsColor) out << " -uac";
+  if (a->usedAsFilename) out << " -uaf";
+  if (a->array) out << " -m";
+  if (a->keyable) out << flag("k", true);
+  if (a->hidden) out << flag("h", true);
+  if (!a->storable) out << flag("s", false);
+  if (!a->readable) out << flag("r", false);
+  if (!a->writable) out << flag("w", false);
+  for (auto& c : a->categories) out << " -ct " << melQuote(c);
+  if (parent) out << " -p " << melQuote(parent->longName);
+  out << ";\n";
+  for (auto& c : a->children) writeDefinition(out, c.get(), a);
+}
+
+bool differs(const PlugAddr& plug) {
+  const Slot* s = plug.node->findSlot(plug.path);
+  if (!s || !s->hasValue || s->source) return false;
+  Attribute* a = plug.attribute();
+  return s->value != a->defaultOrEmpty();
+}
+
+void writeValues(std::ostream& out, const PlugAddr& plug) {
+  Attribute* a = plug.attribute();
+  if (!a->storable || a->kind == AttrKind::Message) return;
+  std::string name = "\"." + plugPathName(plug, false, true, true) + "\"";
+  if (isArrayPlug(plug)) {
+    for (int index : existingElements(plug)) writeValues(out, elementPlug(plug, index));
+    return;
+  }
+  const Slot* slot = plug.node->findSlot(plug.path);
+  if (slot && slot->locked) out << "\tsetAttr -l on " << name << ";\n";
+  if (a->kind == AttrKind::Typed) {
+    if (!differs(plug)) return;
+    const Slot* s = plug.node->findSlot(plug.path);
+    if (a->dataType == MFnData::kString) {
+      out << "\tsetAttr " << name << " -type \"string\" " << melQuote(s->value.text) << ";\n";
+    } else if (a->dataType == MFnData::kStringArray) {
+      out << "\tsetAttr " << name << " -type \"stringArray\" " << s->value.texts.size();
+      for (auto& t : s->value.texts) out << " " << melQuote(t);
+      out << ";\n";
+    }
+    return;
+  }
+  if (a->isNumericLeaf()) {
+    if (differs(plug)) out << "\tsetAttr " << name << " " << number(a, slot->value.number) << ";\n";
+    return;
+  }
+  // A compound of numeric leaves goes on one line when any of them changed.
+  bool allLeaves = !a->children.empty();
+  for (auto& c : a->children) allLeaves = allLeaves && c->isNumericLeaf() && c->storable;
+  if (allLeaves) {
+    bool any = false;
+    for (unsigned int i = 0; i < a->children.size(); ++i) any |= differs(childPlug(plug, i));
+    if (!any) return;
+    out << "\tsetAttr " << name;
+    for (unsigned int i = 0; i < a->children.size(); ++i) {
+      PlugAddr c = childPlug(plug, i);
+      out << " " << number(c.attribute(), storedValue(c).number);
+    }
+    out << ";\n";
+    return;
+  }
+  for (unsigned int i = 0; i < a->children.size(); ++i) writeValues(out, childPlug(plug, i));
+}
+
+}  // namespace
+
+std::string writeMayaAscii(const std::string& fileName) {
+  Session& session = Session::get();
+  std::ostringstream out;
+  std::string base = fileName.substr(fileName.find_last_of('/') + 1);
+  out << "//Maya ASCII 2018 scene\n//Name: " << base << "\n";
+  out << "requires maya \"2018\";\n";
+  std::set<std::string> plugins;
+  for (auto& n : session.scene.nodes()) {
+    if (n->type->plugin.empty() || !plugins.insert(n->type->plugin).second) continue;
+    auto plugin = session.plugins.find(n->type->plugin);
+    std::string version = plugin ? plugin->version : "Unknown";
+    out << "requires " << melQuote(n->type->plugin) << " " << melQuote(version) << ";\n";
+  }
+  out << "currentUnit -l centimeter -a degree -t film;\n";
+  out << "fileInfo \"application\" \"maya\";\n";
+  for (auto& n : session.scene.nodes()) {
+    if (n->type->defaultNodeType) continue;
+    out << "createNode " << n->type->name << " -n " << melQuote(n->name) << ";\n";
+    for (auto& a : n->dynamicAttributes) writeDefinition(out, a.get(), nullptr);
+    for (Attribute* a : n->topLevelAttributes()) writeValues(out, PlugAddr{n.get(), pathOf(a)});
+  }
+  for (auto& n : session.scene.nodes()) {
+    for (auto& [path, slot] : n->slots) {
+      if (!slot.source) continue;
+      const PlugAddr& s = *slot.source;
+      PlugAddr d{n.get(), path};
+      std::string source = melQuote((s.node->type->defaultNodeType ? ":" : "") + plugFullName(s));
+      if (n->type->defaultNodeType && isElementPlug(d)) {
+        out << "connectAttr " << source << " " << melQuote(":" + plugFullName(arrayOfElement(d))) << " -na;\n";
+      } else {
+        out << "connectAttr " << source << " " << melQuote(plugFullName(d)) << ";\n";
+      }
+    }
+  }
+  out << "currentTime " << mel::formatFloat(session.currentTime.as(MTime::uiUnit())) << ";\n";
+  out << "// End of " << base << "\n";
+  return out.str();
+}
+
+}  // namespace mimpl

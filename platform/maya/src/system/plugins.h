@@ -1,0 +1,47 @@
+#pragma once
+// Plug-in libraries: finding them on MAYA_PLUG_IN_PATH, loading with dlopen, initialising and
+// uninitialising them.
+#include "dg/object.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mimpl {
+
+struct Plugin : Object {
+  std::string name;      // file name without ".so"
+  std::string path;      // full path of the library
+  std::string loadPath;  // its folder
+  std::string vendor = "Unknown", version = "Unknown", apiVersion = "Any";
+  void* handle = nullptr;
+  std::vector<std::string> nodeTypes;
+  std::vector<std::string> commands;
+  std::string uiCreate, uiDelete;
+  MFn::Type apiType() const override { return MFn::kPlugin; }
+};
+
+using PluginPtr = std::shared_ptr<Plugin>;
+
+class PluginManager {
+ public:
+  ~PluginManager();
+  // Loads by name (searched on MAYA_PLUG_IN_PATH) or path. An already loaded plug-in succeeds quietly.
+  bool load(const std::string& nameOrPath, std::string& loadedName, std::string& error);
+  // Unloads; refuses while nodes of its types exist unless `force`.
+  bool unload(const std::string& name, bool force, std::string& error);
+  void unloadAll();
+  PluginPtr find(const std::string& name) const;
+  const std::vector<PluginPtr>& loaded() const { return mLoaded; }
+  // The plug-in whose initializePlugin or uninitializePlugin is running.
+  PluginPtr current;
+
+  static std::string pluginName(const std::string& nameOrPath);
+
+ private:
+  std::string locate(const std::string& nameOrPath) const;
+  void releaseRegistrations(Plugin& plugin);
+  std::vector<PluginPtr> mLoaded;
+};
+
+}  // namespace mimpl

@@ -1,0 +1,35 @@
+// mayahost's command line.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HostOptions, ParsesEveryOptionInOrder) {
+  const char* argv[] = {"mayahost", "-batch", "-file", "a.ma", "-script", "s.mel", "-command", "ls", "-c", "quit", "-serve"};
+  mayahost::Options o;
+  std::string error;
+  ASSERT_TRUE(mayahost::parseOptions(11, argv, o, error)) << error;
+  EXPECT_TRUE(o.batch);
+  EXPECT_TRUE(o.serve);
+  EXPECT_EQ(o.scene, "a.ma");
+  EXPECT_EQ(o.scripts, std::vector<std::string>{"s.mel"});
+  EXPECT_EQ(o.commands, (std::vector<std::string>{"ls", "quit"}));
+}
+
+TEST(HostOptions, RejectsUnknownOptionsAndMissingValues) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char* error;
+  } cases[] = {{{"mayahost", "-bogus"}, "mayahost: unknown option -bogus"},
+               {{"mayahost", "-command"}, "mayahost: -command needs a value"},
+               {{"mayahost", "-batch", "-file"}, "mayahost: -file needs a value"}};
+  for (auto& c : cases) {
+    mayahost::Options o;
+    std::string error;
+    EXPECT_FALSE(mayahost::parseOptions(static_cast<int>(c.argv.size()), c.argv.data(), o, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// A small plug-in that exercises the host: a node with static and dynamic attributes, computed
+// outputs and extra dirty plugs, and commands with syntax, results and undo.
+#include <maya/MArgDatabase.h>
+#include <maya/MDGModifier.h>
+#include <maya/MDataBlock.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MFnPlugin.h>
+#include <maya/MFnTypedAttribute.h>
+#include <maya/MPlugArray.h>
+#include <maya/MPxCommand.h>
+#include <maya/MPxNode.h>
+#include <maya/MSyntax.h>
+
+namespace {
+
+int gComputeCount = 0;
+
+class TestNode : public MPxNode {
+ public:
+  static const MTypeId id;
+  static MObject inValue, factor, outValue, label, extraOut;
+  static void* creator() { return new TestNode; }
+  static MStatus initialize() {
+    MFnNumericAttribute n;
+    inValue = n.create("inValue", "iv", MFnNumericData::kFloat, 1.0);
+    n.setKeyable(true);
+    factor = n.create("factor", "fa", MFnNumericData::kFloat, 2.0);
+    outValue = n.create("outValue", "ov", MFnNumericData::kFloat, 0.0);
+    n.setWritable(false);
+    n.setStorable(false);
+    extraOut = n.create("extraOut", "xo", MFnNumericData::kInt, 0);
+    n.setWritable(false);
+    MFnTypedAttribute t;
+    label = t.create("label", "lb", MFnData::kString);
+    for (MObject* a : {&inValue, &factor, &outValue, &extraOut, &label}) addAttribute(*a);
+    attributeAffects(inValue, outValue);
+    attributeAffects(factor, outValue);
+    return MStatus::kSuccess;
+  }
+  MStatus compute(const MPlug& plug, MDataBlock& data) override {
+    if (plug == outValue) {
+      ++gComputeCount;
+      float v = data.inputValue(inValue).asFloat() * data.inputValue(factor).asFloat();
+      MDataHandle out = data.outputValue(outValue);
+      out.set(v);
+      out.setClean();
+      return MStatus::kSuccess;
+    }
+    if (plug == extraOut) {
+      MDataHandle out = data.outputValue(extraOut);
+      out.set(gComputeCount);
+      out.setClean();
+      return MStatus::kSuccess;
+    }
+    return MStatus::kUnknownParameter;
+  }
+  // Any change, including to dynamic attributes, also dirties extraOut.
+  MStatus setDependentsDirty(const MPlug& plug, MPlugArray& affected) override {
+    if (plug != extraOut) affected.append(MPlug(thisMObject(), extraOut));
+    return MStatus::kSuccess;
+  }
+};
+const MTypeId TestNode::id(0x7F001);
+MObject TestNode::inValue, TestNode::factor, TestNode::outValue, TestNode::label, TestNode::extraOut;
+
+// testAdd A B [-scale S]: the sum, as a double.
+class AddCommand : public MPxCommand {
+ public:
+  static void* creator() { return new AddCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.addFlag("-s", "-scale", MSyntax::kDouble);
+    s.addArg(MSyntax::kDouble);
+    s.addArg(MSyntax::kDouble);
+    return s;
+  }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    double scale = 1.0;
+    if (db.isFlagSet("-s")) db.getFlagArgument("-s", 0, scale);
+    setResult((db.commandArgumentDouble(0) + db.commandArgumentDouble(1)) * scale);
+    return MStatus::kSuccess;
+  }
+};
+
+// testMakeNode NAME -tag T (multi-use): creates a testNode named NAME with one dynamic string
+// attribute per tag; undoable through its modifier.
+class MakeNodeCommand : public MPxCommand {
+ public:
+  static void* creator() { return new MakeNodeCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.addFlag("-t", "-tag", MSyntax::kString);
+    s.makeFlagMultiUse("-t");
+    s.addArg(MSyntax::kString);
+    return s;
+  }
+  bool isUndoable() const override { return true; }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    MObject node = mModifier.createNode(TestNode::id, &status);
+    if (!status) return status;
+    mModifier.renameNode(node, db.commandArgumentString(0));
+    for (unsigned int i = 0; i < db.numberOfFlagUses("-t"); ++i) {
+      MArgList use;
+      db.getFlagArgumentList("-t", i, use);
+      MFnTypedAttribute t;
+      MObject a = t.create(use.asString(0), use.asString(0), MFnData::kString);
+      t.addToCategory("test_tag");
+      mModifier.addAttribute(node, a);
+    }
+    status = mModifier.doIt();
+    setResult(MFnDependencyNode(node).name());
+    return status;
+  }
+  MStatus undoIt() override { return mModifier.undoIt(); }
+  MStatus redoIt() override { return mModifier.doIt(); }
+
+ private:
+  MDGModifier mModifier;
+};
+
+class ComputeCountCommand : public MPxCommand {
+ public:
+  static void* creator() { return new ComputeCountCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.addArg(MSyntax::kNoArg);
+    return s;
+  }
+  MStatus doIt(const MArgList&) override {
+    setResult(gComputeCount);
+    return MStatus::kSuccess;
+  }
+};
+
+}  // namespace
+
+PLUGIN_EXPORT MStatus initializePlugin(MObject object) {
+  MFnPlugin plugin(object, "Tests", "1.0", "Any");
+  MStatus status = plugin.registerNode("testNode", TestNode::id, TestNode::creator, TestNode::initialize);
+  if (!status) return status;
+  plugin.registerCommand("testAdd", AddCommand::creator, AddCommand::syntax);
+  plugin.registerCommand("testMakeNode", MakeNodeCommand::creator, MakeNodeCommand::syntax);
+  plugin.registerCommand("testComputeCount", ComputeCountCommand::creator, ComputeCountCommand::syntax);
+  return MStatus::kSuccess;
+}
+
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject object) {
+  MFnPlugin plugin(object);
+  plugin.deregisterCommand("testAdd");
+  plugin.deregisterCommand("testMakeNode");
+  plugin.deregisterCommand("testComputeCount");
+  return plugin.deregisterNode(TestNode::id);
+}
