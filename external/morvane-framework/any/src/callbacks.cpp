@@ -1,0 +1,45 @@
+#include "morvane/framework/callbacks.h"
+
+#include "details/detailsassert.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace MorvaneAir {
+
+namespace {
+GlobalCallbacks defaultCallbacks;
+GlobalCallbacks* currentCallbacks = &defaultCallbacks;
+}  // namespace
+
+GlobalCallbacks::~GlobalCallbacks() = default;
+
+bool GlobalCallbacks::isCacheEvictEnabled() { return false; }
+
+void GlobalCallbacks::onCacheEvictFlag1(std::uint64_t, void*, std::size_t) {}
+
+void GlobalCallbacks::onCacheEvictFlag2(std::uint64_t, void*, std::size_t) {}
+
+void GlobalCallbacks::onCacheEvictFlag4(std::uint64_t) {}
+
+void* GlobalCallbacks::memoryAlloc(std::size_t bytesCount, std::size_t alignment) {
+  void* buffer = nullptr;
+  const int err = posix_memalign(&buffer, std::max<std::size_t>(alignment, 16), bytesCount);
+  MORVANE_ASSERT(err==0);
+  return buffer;
+}
+
+void GlobalCallbacks::memoryRelease(void* buffer) { std::free(buffer); }
+
+void GlobalCallbacks::loadImageInputFromPath(InputInstanceImage&, const string&) {}
+
+string GlobalCallbacks::getImageInputPath(const InputImage*) { return string(); }
+
+void GlobalCallbacks::setInstance(GlobalCallbacks* callbacks) {
+  MORVANE_ASSERT(callbacks != nullptr);
+  currentCallbacks = callbacks;
+}
+
+GlobalCallbacks* GlobalCallbacks::currentInstance() { return currentCallbacks; }
+
+}  // namespace MorvaneAir

@@ -1,0 +1,90 @@
+// The renderer: turns pushed graph instances into render jobs, runs them on one render thread in
+// submission order, and hands every computed output back to the output instance that asked for it.
+#pragma once
+
+#include "details/detailsengine.h"
+#include "details/detailsstates.h"
+#include "details/detailssync.h"
+#include "morvane/framework/callbacks.h"
+#include "morvane/framework/engineversion.h"
+#include "morvane/framework/package.h"
+#include "morvane/framework/renderoptions.h"
+
+#include <atomic>
+
+namespace MorvaneAir {
+
+class GraphInstance;
+class RenderCallbacks;
+
+namespace Details {
+
+class RenderJob;
+
+class RendererImpl {
+public:
+  enum RenderState : UInt { RenderState_Idle = 0, RenderState_Waiting = 1, RenderState_Processing = 2 };
+
+  RendererImpl(const RenderOptions& options, void* engineLibrary);
+  ~RendererImpl();
+  RendererImpl(const RendererImpl&) = delete;
+  RendererImpl& operator=(const RendererImpl&) = delete;
+
+  void push(GraphInstance& instance);
+  UInt run(UInt runFlags, std::size_t userData);
+  bool cancel(UInt runUid);
+  bool isPending(UInt runUid) const;
+  void hold();
+  void resume();
+  void flush();
+  void restoreRenderStates();
+  bool setOptions(const RenderOptions& options);
+  void setRenderCallbacks(RenderCallbacks* callbacks) { mCallbacks = callbacks; }
+  bool switchEngineLibrary(void* engineLibrary);
+  EngineVersion getCurrentVersion() const { return mEngine.getVersion(); }
+
+  // Processes until no work is left (the function handed to RenderCallbacks::runRenderProcess).
+  static void renderFunction(RendererImpl* renderer);
+
+  const Engine& getEngine() const { return mEngine; }
+  const States& getStates() const { return mStates; }
+
+private:
+  RenderJob* appendNewJob();
+  void purgeDoneJobs();
+  void waitIdle();
+  void launchRender();
+  void renderLoop(bool waitForWork);
+  // Processes `job` and as many following jobs as share its computation; returns the job to continue
+  // with and the batch's last job.
+  RenderJob* processJob(RenderJob* job, RenderJob*& batchLast);
+  void exitRender();
+  // Re-queues the work canceled from `firstCancelable` on; returns the job to activate after the tail.
+  RenderJob* requeueCanceled(RenderJob* newJob, RenderJob* firstCancelable, UInt runFlags);
+  // Hands every image result still queued on the known instances back to the engine.
+  void releaseEngineResults();
+  // Cancels and destroys the jobs still in set-up at the back of the queue (never run).
+  void dropSetupJobs();
+  static void threadFunction(RendererImpl* renderer);
+
+  States mStates;
+  Engine mEngine;
+  deque<RenderJob*> mRenderJobs;
+  std::atomic<RenderJob*> mCurrentJob{nullptr};
+  std::atomic<UInt> mRenderState{RenderState_Idle};
+  std::atomic<bool> mHold{false};
+  std::atomic<bool> mCancelPending{false};
+  std::atomic<bool> mRerunRequired{false};
+  std::atomic<bool> mExitRender{false};
+  std::atomic<bool> mIdleWaiting{false};
+  std::atomic<bool> mEngineInitialized{false};
+  Sync::condition_variable mWakeCondition;
+  Sync::condition_variable mIdleCondition;
+  Sync::mutex mMutex;
+  Sync::thread mThread;
+  RenderCallbacks* mCallbacks = nullptr;
+  UInt mJobCounter = 0;
+};
+
+}  // namespace Details
+}  // namespace MorvaneAir

@@ -1,0 +1,72 @@
+#include "details/detailsrendertoken.h"
+
+#include "details/detailsassert.h"
+#include "details/detailsengine.h"
+#include "morvane/framework/renderresult.h"
+
+namespace MorvaneAir {
+namespace Details {
+
+RenderToken::~RenderToken() {
+  if (RenderResultBase* result = mRenderResult.load()) clearRenderResult(result);
+}
+
+void RenderToken::setResult(RenderResultBase* result) {
+  RenderResultBase* previous = mRenderResult.exchange(result);
+  mComputed.store(true, std::memory_order_release);
+  if (previous != nullptr) clearRenderResult(previous);
+}
+
+RenderResultBase* RenderToken::takeResult() {
+  if (mRenderResult.load() == nullptr) return nullptr;
+  if (mRenderCount == 0) return nullptr;
+  return mRenderResult.exchange(nullptr);
+}
+
+void RenderToken::canceled() {
+  MORVANE_ASSERT(mRenderCount>0);
+  --mRenderCount;
+}
+
+void RenderToken::addRequest() {
+  ++mPushCount;
+  ++mRenderCount;
+}
+
+bool RenderToken::canRemove() {
+  if (isComputed() && mRenderResult.load() == nullptr) {
+    MORVANE_ASSERT(mPushCount>0);
+    --mPushCount;
+    return true;
+  }
+  if (mPushCount > 1) {
+    --mPushCount;
+    return true;
+  }
+  if (mRenderCount != 0) return false;
+  MORVANE_ASSERT(mPushCount>0);
+  --mPushCount;
+  return true;
+}
+
+bool RenderToken::releaseEngineImage(UInt engineUid) {
+  RenderResultBase* result = mRenderResult.load();
+  if (result == nullptr || result->mType != MorvaneIOType_Image) return false;
+  auto* imgres = static_cast<RenderResultImage*>(result);
+  if (imgres->getEngine()->getInstanceUid() != engineUid) return false;
+  if (mRenderResult.exchange(nullptr) != result) return false;  // the client took it meanwhile
+  clearRenderResult(imgres);
+  return true;
+}
+
+void RenderToken::clearRenderResult(RenderResultBase* result) {
+  if (result->mType == MorvaneIOType_Image) {
+    auto* imgres = static_cast<RenderResultImage*>(result);
+    MORVANE_ASSERT(imgres->haveOwnership());
+    imgres->getEngine()->enqueueRelease(imgres->releaseTexture());
+  }
+  deleteObject(result);
+}
+
+}  // namespace Details
+}  // namespace MorvaneAir

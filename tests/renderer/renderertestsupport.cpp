@@ -1,0 +1,141 @@
+#include "renderertestsupport.h"
+
+#include "details/detailsrendererimpl.h"
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace RendererTest {
+
+Library::Library(const std::string& path) : mHandle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  if (mHandle == nullptr) throw std::runtime_error("cannot open " + path + ": " + dlerror());
+}
+
+Library::~Library() { dlclose(mHandle); }
+
+void* Library::symbol(const char* name) const {
+  void* found = dlsym(mHandle, name);
+  if (found == nullptr) throw std::runtime_error(std::string("missing symbol ") + name);
+  return found;
+}
+
+std::string engineLibraryPath() { return MORVANE_BUILD_DIR "/module/bin/libmorvane_sse2_blend.so.1"; }
+
+std::string examplePath(const std::string& name) { return MORVANE_BUILD_DIR "/examples/" + name + ".mvnar"; }
+
+FakeEngine::FakeEngine(const std::string& path)
+    : mLibrary(path),
+      mGetStatistics(reinterpret_cast<PFN_fakeEngineGetStatistics>(mLibrary.symbol("fakeEngineGetStatistics"))),
+      mSetParking(reinterpret_cast<PFN_fakeEngineSetParking>(mLibrary.symbol("fakeEngineSetParking"))),
+      mWaitParked(reinterpret_cast<PFN_fakeEngineWaitParked>(mLibrary.symbol("fakeEngineWaitParked"))),
+      mStep(reinterpret_cast<PFN_fakeEngineStep>(mLibrary.symbol("fakeEngineStep"))),
+      mGetInput(reinterpret_cast<PFN_fakeEngineGetInput>(mLibrary.symbol("fakeEngineGetInput"))),
+      mSetApiVersion(reinterpret_cast<PFN_fakeEngineSetApiVersion>(mLibrary.symbol("fakeEngineSetApiVersion"))),
+      mSetStateBits(reinterpret_cast<PFN_fakeEngineSetStateBits>(mLibrary.symbol("fakeEngineSetStateBits"))) {
+  reinterpret_cast<PFN_fakeEngineReset>(mLibrary.symbol("fakeEngineReset"))();
+}
+
+FakeEngineStatistics FakeEngine::statistics() const {
+  FakeEngineStatistics statistics{};
+  mGetStatistics(&statistics);
+  return statistics;
+}
+
+float FakeEngine::inputFloat(UInt uid) const {
+  float value[4] = {};
+  EXPECT_EQ(mGetInput(uid, value), 0) << "no engine input " << uid;
+  return value[0];
+}
+
+PackagePtr loadArchive(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return PackagePtr(newObject<PackageDesc>(bytes.data(), bytes.size(), OutputOptions()));
+}
+
+PackagePtr loadTestArchive() { return loadArchive(MORVANE_RENDERER_ARCHIVE); }
+
+ExampleScene::ExampleScene(const std::string& name, int log2Size) : package(loadArchive(examplePath(name))) {
+  createGraphInstances(instances, *package);
+  for (const auto& instance : instances) setOutputSize(*instance, log2Size);
+}
+
+std::size_t ExampleScene::outputCount() const {
+  std::size_t count = 0;
+  for (const auto& instance : instances) count += instance->getOutputs().size();
+  return count;
+}
+
+InputInstanceBase& input(GraphInstance& instance, const std::string& identifier) {
+  for (const auto& candidate : instance.getInputs())
+    if (candidate->mDesc.mIdentifier == identifier.c_str()) return *candidate;
+  throw std::runtime_error("no input " + identifier);
+}
+
+OutputInstance& output(GraphInstance& instance, const std::string& identifier) {
+  for (const auto& candidate : instance.getOutputs())
+    if (candidate->mDesc.mIdentifier == identifier.c_str()) return *candidate;
+  throw std::runtime_error("no output " + identifier);
+}
+
+void setFloat(GraphInstance& instance, const std::string& identifier, float value) {
+  static_cast<InputInstanceNumerical<float>&>(input(instance, identifier)).setValue(value);
+}
+
+void setOutputSize(GraphInstance& instance, int log2Size) {
+  static_cast<InputInstanceNumerical<Math::Vector2<int>>&>(input(instance, "$outputsize")).setValue({log2Size, log2Size});
+}
+
+void enableOnly(GraphInstance& instance, const std::vector<std::string>& identifiers) {
+  for (const auto& candidate : instance.getOutputs())
+    candidate->mEnabled = std::find(identifiers.begin(), identifiers.end(), candidate->mDesc.mIdentifier.c_str()) !=
+                          identifiers.end();
+}
+
+Grabbed grabAll(OutputInstance& output) {
+  Grabbed grabbed;
+  while (UniquePtr<RenderResultBase> result = output.grabResult()) {
+    grabbed.newest = std::move(result);
+    ++grabbed.count;
+  }
+  return grabbed;
+}
+
+float floatValue(const RenderResultBase& result) {
+  EXPECT_EQ(result.mType, static_cast<UInt>(MorvaneIOType_Float));
+  return static_cast<const RenderResultNumerical<float>&>(result).mValue;
+}
+
+void RecordingCallbacks::outputComputed(UInt runUid, std::size_t userData, const GraphInstance* graph,
+                                        OutputInstance* output) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mCalls.push_back(Call{runUid, userData, graph, output});
+}
+
+std::vector<RecordingCallbacks::Call> RecordingCallbacks::calls() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mCalls;
+}
+
+RenderOptions defaultOptions() {
+  RenderOptions options;
+  options.mMemoryBudget = 256ull << 20;
+  options.mCpuCount = 4;
+  options.mMaxNodeSize = 13;
+  return options;
+}
+
+UInt engineInputUid(const Renderer& renderer, const GraphInstance& instance, const std::string& identifier) {
+  const Details::States::Entry* entry = renderer.getImpl().getStates().find(instance.mInstanceId);
+  if (entry == nullptr) throw std::runtime_error("instance not known to the renderer");
+  const auto& inputs = instance.getInputs();
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    if (inputs[i]->mDesc.mIdentifier == identifier.c_str()) return entry->state->getBinary().inputs[i].uidCurrent;
+  throw std::runtime_error("no input " + identifier);
+}
+
+}  // namespace RendererTest

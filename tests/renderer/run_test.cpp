@@ -1,0 +1,305 @@
+// Runs end to end: delivery of every requested output, run uids and pending state, cancelling, holding,
+// options, engine switches and destruction, against the CPU engine and the fake engine.
+#include "renderertestsupport.h"
+
+#include "details/detailsengine.h"
+#include "details/detailsrendererimpl.h"
+#include "morvane/framework/runflags.h"
+
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+using namespace RendererTest;
+
+namespace {
+
+TEST(RendererRun, SynchronousAndAsynchronousRunsDeliverEveryOutput) {
+  Library engine(engineLibraryPath());
+  for (UInt flags : {0u, static_cast<UInt>(RunFlag_NoWait)}) {
+    ExampleScene scene("fabrics");
+    RecordingCallbacks callbacks;
+    {
+      Renderer renderer(defaultOptions(), engine.handle());
+      renderer.setRenderCallbacks(&callbacks);
+      renderer.push(scene.instances);
+      const UInt runUid = renderer.run(flags, 77);
+      ASSERT_NE(runUid, 0u);
+      EXPECT_EQ(runUid & 0x80000000u, 0x80000000u);
+      if (flags == RunFlag_NoWait) renderer.flush();
+      EXPECT_FALSE(renderer.isPending(runUid));
+
+      std::set<const OutputInstance*> notified;
+      for (const auto& call : callbacks.calls()) {
+        EXPECT_EQ(call.runUid, runUid);
+        EXPECT_EQ(call.userData, 77u);
+        notified.insert(call.output);
+      }
+      EXPECT_EQ(notified.size(), scene.outputCount());
+      for (const auto& instance : scene.instances)
+        for (const auto& output : instance->getOutputs()) {
+          Grabbed grabbed = grabAll(*output);
+          ASSERT_NE(grabbed.newest, nullptr) << output->mDesc.mIdentifier;
+          EXPECT_EQ(grabbed.newest->mType, static_cast<UInt>(output->mDesc.mType));
+          if (output->mDesc.mType == MorvaneIOType_Image) {
+            const MorvaneAir::MorvaneTexture& texture =
+                castToConcrete(static_cast<const RenderResultImage&>(*grabbed.newest).getTexture());
+            if (output->mDesc.mSizeIsRelative) {
+              EXPECT_EQ(texture.width, 32u);
+            }
+            EXPECT_NE(texture.pixels, nullptr);
+          }
+        }
+    }
+  }
+}
+
+TEST(RendererRun, NothingPushedRunsNothing) {
+  FakeEngine fake;
+  ExampleScene scene("bricks");
+  Renderer renderer(defaultOptions(), fake.handle());
+  EXPECT_EQ(renderer.run(0, 0), 0u);
+  renderer.push(scene.instances);
+  const UInt first = renderer.run(0, 0);
+  EXPECT_NE(first, 0u);
+  // Every output is clean now: the push leaves no trace and the run starts nothing.
+  renderer.push(scene.instances);
+  EXPECT_EQ(renderer.run(RunFlag_NoWait, 0), 0u);
+  EXPECT_EQ(fake.statistics().starts, 1u);
+  EXPECT_FALSE(renderer.isPending(0));
+  EXPECT_FALSE(renderer.isPending(first));
+  EXPECT_FALSE(renderer.isPending(first + 1000));
+}
+
+TEST(RendererRun, DisabledOutputsKeepTheirDirtyMark) {
+  FakeEngine fake;
+  PackagePtr package = loadTestArchive();
+  GraphInstances instances;
+  createGraphInstances(instances, *package);
+  GraphInstance& graph = *instances[0];
+  Renderer renderer(defaultOptions(), fake.handle());
+  for (const auto& output : graph.getOutputs()) output->mEnabled = false;
+  renderer.push(graph);
+  EXPECT_EQ(renderer.run(0, 0), 0u);
+  output(graph, "sum").mEnabled = true;
+  renderer.push(graph);
+  ASSERT_NE(renderer.run(0, 0), 0u);
+  Grabbed grabbed = grabAll(output(graph, "sum"));
+  ASSERT_NE(grabbed.newest, nullptr);
+  EXPECT_FLOAT_EQ(floatValue(*grabbed.newest), 2.5f);  // amount 0.5 + gain 1 + $pixelsize.x 1 + $time 0
+  EXPECT_EQ(fake.statistics().outputsComputed, 1u);
+  instances.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A renderer over the fake engine with the test archive's one graph.
+struct FakeScene {
+  FakeScene() : package(loadTestArchive()) { createGraphInstances(instances, *package); }
+  ~FakeScene() { instances.clear(); }
+  GraphInstance& graph() { return *instances[0]; }
+
+  FakeEngine fake;
+  PackagePtr package;
+  GraphInstances instances;
+};
+
+TEST(RendererRun, PendingWhileComputingAndCancelOfOneOrAll) {
+  FakeScene scene;
+  RecordingCallbacks callbacks;
+  Renderer renderer(defaultOptions(), scene.fake.handle());
+  renderer.setRenderCallbacks(&callbacks);
+  EXPECT_FALSE(renderer.cancelAll());  // nothing active
+
+  scene.fake.setParking(true);
+  renderer.push(scene.graph());
+  const UInt first = renderer.run(RunFlag_NoWait, 1);
+  ASSERT_TRUE(scene.fake.waitParked());
+  EXPECT_TRUE(renderer.isPending(first));
+
+  setFloat(scene.graph(), "amount", 3.0f);
+  renderer.push(scene.graph());
+  const UInt second = renderer.run(RunFlag_NoWait, 2);  // no supersede: waits behind the first
+  EXPECT_TRUE(renderer.isPending(second));
+  EXPECT_TRUE(renderer.cancel(second));
+  EXPECT_FALSE(renderer.cancel(second));  // already canceled
+  EXPECT_FALSE(renderer.cancel(second + 100));
+
+  // The cancel stopped the engine; the first run is pushed again and computes its outputs.
+  ASSERT_TRUE(scene.fake.waitParked());
+  scene.fake.step();
+  scene.fake.setParking(false);
+  renderer.flush();
+  EXPECT_FALSE(renderer.isPending(first));
+  EXPECT_FALSE(renderer.isPending(second));
+  for (const auto& call : callbacks.calls()) EXPECT_EQ(call.runUid, first);
+  Grabbed sum = grabAll(output(scene.graph(), "sum"));
+  ASSERT_NE(sum.newest, nullptr);
+  EXPECT_FLOAT_EQ(floatValue(*sum.newest), 2.5f);  // the canceled second run delivers nothing
+  // Its input change still reached the engine, so the state matches what the engine holds.
+  EXPECT_FLOAT_EQ(scene.fake.inputFloat(input(scene.graph(), "amount").mDesc.mUid), 3.0f);
+
+  scene.fake.setParking(true);
+  setFloat(scene.graph(), "amount", 4.0f);
+  renderer.push(scene.graph());
+  const UInt third = renderer.run(RunFlag_NoWait, 3);
+  ASSERT_TRUE(scene.fake.waitParked());
+  EXPECT_TRUE(renderer.cancelAll());
+  EXPECT_FALSE(renderer.cancelAll());
+  scene.fake.setParking(false);
+  renderer.flush();
+  EXPECT_FALSE(renderer.isPending(third));
+  EXPECT_EQ(grabAll(output(scene.graph(), "sum")).count, 0);
+}
+
+TEST(RendererRun, HoldAndResumeContinueWithoutPushingInputsAgain) {
+  FakeScene scene;
+  Renderer renderer(defaultOptions(), scene.fake.handle());
+  scene.fake.setParking(true);
+  setFloat(scene.graph(), "amount", 2.0f);
+  renderer.push(scene.graph());
+  const UInt runUid = renderer.run(RunFlag_NoWait, 0);
+  ASSERT_TRUE(scene.fake.waitParked());
+  const FakeEngineStatistics before = scene.fake.statistics();
+  EXPECT_EQ(before.inputJobs, 2u);  // "$outputsize" and amount
+
+  renderer.hold();
+  EXPECT_TRUE(renderer.isPending(runUid));
+  scene.fake.setParking(false);
+  renderer.resume();
+  renderer.flush();
+  const FakeEngineStatistics after = scene.fake.statistics();
+  EXPECT_EQ(after.inputJobs, before.inputJobs);  // nothing pushed again
+  EXPECT_EQ(after.flushes, 1u);                  // only the first computation's
+  EXPECT_EQ(after.starts, 2u);                   // the interrupted computation was continued
+  EXPECT_EQ(after.outputsAbandoned, 0u);
+  EXPECT_FALSE(renderer.isPending(runUid));
+  Grabbed sum = grabAll(output(scene.graph(), "sum"));
+  ASSERT_NE(sum.newest, nullptr);
+  EXPECT_FLOAT_EQ(floatValue(*sum.newest), 4.0f);  // amount 2 + gain 1 + 1
+}
+
+TEST(RendererRun, SynchronousRunEndsAHold) {
+  FakeScene scene;
+  Renderer renderer(defaultOptions(), scene.fake.handle());
+  renderer.hold();
+  renderer.push(scene.graph());
+  const UInt runUid = renderer.run(RunFlag_NoWait, 0);  // keeps the hold and starts nothing
+  EXPECT_TRUE(renderer.isPending(runUid));
+  EXPECT_EQ(scene.fake.statistics().starts, 0u);
+  setFloat(scene.graph(), "amount", 1.0f);
+  renderer.push(scene.graph());
+  const UInt synchronous = renderer.run(0, 0);
+  EXPECT_FALSE(renderer.isPending(runUid));
+  EXPECT_FALSE(renderer.isPending(synchronous));
+  EXPECT_NE(grabAll(output(scene.graph(), "sum")).newest, nullptr);
+}
+
+TEST(RendererRun, OptionsThatNeedANewRunRequestOne) {
+  FakeScene scene;
+  Renderer renderer(defaultOptions(), scene.fake.handle());
+  renderer.push(scene.graph());
+  ASSERT_NE(renderer.run(0, 0), 0u);
+  const std::uint64_t starts = scene.fake.statistics().starts;
+
+  scene.fake.setStateBits(MORVANE_STATE_RERUN_NEEDED);
+  EXPECT_TRUE(renderer.setOptions(defaultOptions()));
+  scene.fake.setStateBits(0);
+  const UInt rerun = renderer.run(0, 0);  // nothing pushed, but the engine asked for a run
+  EXPECT_NE(rerun, 0u);
+  EXPECT_EQ(scene.fake.statistics().starts, starts + 1);
+  EXPECT_EQ(renderer.run(0, 0), 0u);
+
+  scene.fake.setStateBits(MORVANE_STATE_RERUN_NEEDED);
+  EXPECT_TRUE(renderer.setOptions(defaultOptions()));
+  scene.fake.setStateBits(0);
+  EXPECT_FALSE(renderer.setOptions(defaultOptions()));  // withdraws the request
+  EXPECT_EQ(renderer.run(0, 0), 0u);
+}
+
+std::size_t threadCount() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.is_directory();
+  return count;
+}
+
+TEST(RendererRun, DestructionWithActiveJobsLeavesNoThreadNorTexture) {
+  FakeScene scene;
+  const std::size_t threadsBefore = threadCount();
+  {
+    Renderer renderer(defaultOptions(), scene.fake.handle());
+    renderer.push(scene.graph());
+    renderer.run(0, 0);  // results stay queued in the tokens
+    EXPECT_GT(scene.fake.statistics().texturesAlive, 0u);
+    scene.fake.setParking(true);
+    setFloat(scene.graph(), "amount", 8.0f);
+    renderer.push(scene.graph());
+    renderer.run(RunFlag_NoWait, 0);
+    ASSERT_TRUE(scene.fake.waitParked());
+    EXPECT_EQ(threadCount(), threadsBefore + 1);
+  }
+  const FakeEngineStatistics statistics = scene.fake.statistics();
+  EXPECT_EQ(statistics.texturesAlive, 0u);
+  EXPECT_EQ(statistics.handlesAlive, 0u);
+  EXPECT_EQ(statistics.contextsAlive, 0u);
+  EXPECT_EQ(threadCount(), threadsBefore);
+  EXPECT_TRUE(scene.graph().getStates().empty());
+  EXPECT_EQ(grabAll(output(scene.graph(), "mask")).count, 0);
+}
+
+TEST(RendererRun, SwitchingEnginesHandsEveryQueuedImageBack) {
+  // Two copies of the fake engine: each file loads with its own state.
+  const std::string copy = std::filesystem::temp_directory_path() / "libmorvane_fake_engine_copy.so";
+  std::filesystem::copy_file(MORVANE_FAKE_ENGINE, copy, std::filesystem::copy_options::overwrite_existing);
+  FakeScene scene;
+  FakeEngine second(copy);
+  {
+    Renderer renderer(defaultOptions(), scene.fake.handle());
+    renderer.push(scene.graph());
+    renderer.run(0, 0);
+    EXPECT_EQ(scene.fake.statistics().texturesAlive, 3u);  // three image outputs, not taken
+
+    EXPECT_TRUE(renderer.switchEngineLibrary(second.handle()));
+    const FakeEngineStatistics released = scene.fake.statistics();
+    EXPECT_EQ(released.texturesAlive, 0u);
+    EXPECT_EQ(released.handlesAlive, 0u);
+    EXPECT_EQ(released.contextsAlive, 0u);
+    EXPECT_EQ(grabAll(output(scene.graph(), "mask")).count, 0);
+    EXPECT_TRUE(scene.graph().getStates().empty());
+
+    // The states were dropped: the next push sends everything again to the new engine.
+    for (const auto& out : scene.graph().getOutputs()) out->markDirty();
+    renderer.push(scene.graph());
+    renderer.run(0, 0);
+    EXPECT_EQ(second.statistics().outputsComputed, 4u);
+    EXPECT_NE(grabAll(output(scene.graph(), "mask")).newest, nullptr);
+  }
+  EXPECT_EQ(second.statistics().texturesAlive, 0u);
+  std::filesystem::remove(copy);
+}
+
+TEST(RendererRun, SwitchingBetweenTwoCopiesOfTheCpuEngine) {
+  const std::string copy = std::filesystem::temp_directory_path() / "libmorvane_sse2_blend_copy.so";
+  std::filesystem::copy_file(engineLibraryPath(), copy, std::filesystem::copy_options::overwrite_existing);
+  Library first(engineLibraryPath());
+  Library second(copy);
+  Library incomplete(MORVANE_FAKE_ENGINE_INCOMPLETE);
+  ExampleScene scene("wood_planks");
+  Renderer renderer(defaultOptions(), first.handle());
+  renderer.push(scene.instances);
+  renderer.run(0, 0);
+  EXPECT_FALSE(renderer.switchEngineLibrary(incomplete.handle()));  // keeps the bound engine
+  for (const auto& instance : scene.instances)
+    for (const auto& out : instance->getOutputs()) out->markDirty();
+  EXPECT_TRUE(renderer.switchEngineLibrary(second.handle()));
+  renderer.push(scene.instances);
+  renderer.run(0, 0);
+  for (const auto& instance : scene.instances)
+    for (const auto& out : instance->getOutputs()) EXPECT_NE(grabAll(*out).newest, nullptr);
+  std::filesystem::remove(copy);
+}
+
+}  // namespace
