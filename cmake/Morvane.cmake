@@ -65,7 +65,7 @@ endfunction()
 # A GoogleTest executable in build/tests, registered case by case with CTest. Tests find the build
 # tree through MORVANE_BUILD_DIR and the sources through MORVANE_SOURCE_DIR.
 #   morvane_test(NAME SOURCES ... [LIBS ...] [THREADED])
-# THREADED tests also run in the ThreadSanitizer build (label "threaded", target "threaded-tests").
+# THREADED tests also run in the ThreadSanitizer build (label "threaded:NAME", target "threaded-tests").
 function(morvane_test name)
   cmake_parse_arguments(T "THREADED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -75,10 +75,12 @@ function(morvane_test name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${MORVANE_TEST_DIR}"
     BUILD_RPATH "${MORVANE_MODULE_BIN}")
-  set(labels ${name})
+  # One label per suite (CTest gets only the first of several through test discovery); threaded suites
+  # are labelled "threaded:NAME" so that `ctest -L ^threaded:` selects them.
+  set(label ${name})
   if(T_THREADED)
-    list(APPEND labels threaded)
+    set(label "threaded:${name}")
     add_dependencies(threaded-tests ${name})
   endif()
-  gtest_discover_tests(${name} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} PROPERTIES LABELS "${label}" DISCOVERY_TIMEOUT 60)
 endfunction()
