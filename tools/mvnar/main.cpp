@@ -1,7 +1,8 @@
-// mvnar: packs graph sources into archives and shows what archives hold.
+// mvnar: packs graph sources into archives, shows what archives hold and renders them.
 #include <iostream>
 
 #include "mvnar/commands.h"
+#include "mvnar/render_command.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const Subcommand subcommands[] = {
     {"pack", "compile a graph source (or --raw description and assembly) into an archive", mvn::mvnar::runPack},
     {"info", "list the graphs, inputs, outputs, presets and files of an archive", mvn::mvnar::runInfo},
     {"ops", "list the engine operations with their parameters and image inputs", mvn::mvnar::runOps},
+    {"render", "render outputs of an archive's graphs into image files", mvn::mvnar::runRender},
 };
 
 int usage() {

@@ -114,20 +114,13 @@ bool RenderJob::isComplete() const {
 bool RenderJob::ProcessJobs::enqueue() {
   RenderJob* first = mFirst;
   MORVANE_ASSERT(first!=nullptr);
-  bool restartNeeded = false;
-  for (RenderJob* job = first; job != nullptr && !restartNeeded;) {
+  // Resume test: the engine can continue what it holds when, in every job from the first on, the first
+  // unfinished push was already enqueued (a canceled or empty job always needs a restart).
+  for (RenderJob* job = first;;) {
     mLast = job;
-    if (job->isCanceled() || !job->hasPushes()) {
-      restartNeeded = true;
-      break;
-    }
-    if (!job->needResume()) {
-      restartNeeded = true;
-      break;
-    }
-    RenderJob* next = job->getNextJob();
-    if (next == nullptr) return false;
-    job = next;
+    if (job->isCanceled() || !job->hasPushes() || !job->needResume()) break;
+    job = job->getNextJob();
+    if (job == nullptr) return false;
   }
   mLast = first;
   for (RenderJob* curjob = first; curjob->enqueueProcess(*this);) {
