@@ -99,9 +99,12 @@ TEST(Compile, AssemblyNodesAreTopologicalAndBindingsTyped) {
   for (const auto& in : graph.inputs) ids.push_back(in.identifier);
   EXPECT_EQ(ids, (std::vector<std::string>{"$time", "$normalformat", "$randomseed", "$outputsize", "$pixelsize",
                                            "contrast", "side_colour", "unused"}));
-  for (const auto& out : graph.outputs) {
-    if (out.type == asm_::IOType::Image) EXPECT_EQ(out.sizeInputUid, graph.inputs[3].uid);
-  }
+  // Every output, value outputs too, computes its images at "$outputsize" unless sized absolutely.
+  for (const auto& out : graph.outputs)
+    EXPECT_EQ(out.sizeInputUid, out.relativeSize ? graph.inputs[3].uid : 0u) << out.identifier;
+  const asm_::GraphOutput& mean = graph.outputs[4];
+  EXPECT_TRUE(mean.relativeSize);
+  EXPECT_EQ(mean.widthLog2, 0);
   const asm_::GraphOutput& first = graph.outputs[1];
   EXPECT_FALSE(first.relativeSize);
   EXPECT_EQ(first.widthLog2, 6);

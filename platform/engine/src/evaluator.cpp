@@ -26,6 +26,8 @@ void hashValue(ContentHash& hash, const Value& value) {
 }
 
 // A parameter's value: its constant, or the bound input's value converted to the parameter's type.
+// Components the input does not have come from the parameter's default, so that a float3 colour bound
+// to a float4 colour parameter keeps the default's opaque alpha.
 Value resolveParam(const asm_::ParamSpec& spec, const BinaryParam& param, const std::vector<InputValue>& inputs,
                    std::shared_ptr<const InputImage>& image) {
   if (param.kind == BinaryParam::Kind::Constant || param.input >= inputs.size()) return param.constant;
@@ -35,14 +37,15 @@ Value resolveParam(const asm_::ParamSpec& spec, const BinaryParam& param, const 
     return Value::image();
   }
   if (spec.type == IOType::String) return Value::string(input.value.text);
+  const int given = asm_::componentCount(input.value.type);
+  Value value = spec.defaultValue;
   if (asm_::isFloatKind(spec.type)) {
-    auto f = input.value.asFloat4();
-    int n = asm_::componentCount(spec.type);
-    return Value::floats(spec.type, f[0], n > 1 ? f[1] : 0.f, n > 2 ? f[2] : 0.f, n > 3 ? f[3] : 0.f);
+    const auto f = input.value.asFloat4();
+    for (int c = 0; c < given && c < 4; ++c) value.f[c] = f[c];
+  } else {
+    for (int c = 0; c < given && c < 4; ++c) value.i[c] = input.value.i[c];
   }
-  const auto& i = input.value.i;
-  int n = asm_::componentCount(spec.type);
-  return Value::ints(spec.type, i[0], n > 1 ? i[1] : 0, n > 2 ? i[2] : 0, n > 3 ? i[3] : 0);
+  return value;
 }
 
 bool validInput(uint32_t source, uint32_t node) { return source != BinaryNode::NoNode && source < node; }

@@ -117,11 +117,12 @@ CompiledOutput readOutput(GraphScope& scope, const std::string& identifier, cons
   assembly.type = out.type;
   assembly.format = isImage ? out.format : 0;
   assembly.mipmaps = out.mipmaps;
-  assembly.relativeSize = out.relativeSize;
+  // A value output computes the images it reads at the graph's "$outputsize", like the image outputs.
+  assembly.relativeSize = isImage ? out.relativeSize : true;
   assembly.widthLog2 = out.widthLog2;
   assembly.heightLog2 = out.heightLog2;
   assembly.node = node->second;
-  if (isImage)
+  if (assembly.relativeSize)
     if (const InputDescription* size = scope.findInput(OutputSizeInput)) assembly.sizeInputUid = size->uid;
   return compiled;
 }

@@ -46,7 +46,8 @@ const std::vector<OpSpec>& opTable();
 int findOp(std::string_view name);
 
 // Whether an input of type `input` may drive a parameter of type `param`: equal types, a numeric input
-// into a float parameter with at least as many components (ints convert, missing components are 0), or
+// into a float parameter with at least as many components (ints convert; the engine takes missing components
+// from the parameter's default, so a float3 colour keeps an opaque alpha), or
 // an int input into an int parameter with at least as many components.
 bool bindingAllowed(IOType param, IOType input);
 
