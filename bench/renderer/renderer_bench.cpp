@@ -14,7 +14,6 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -74,29 +73,25 @@ void setSize(GraphInstance& instance, int log2Size) {
   static_cast<InputInstanceNumerical<Math::Vector2<int>>&>(findInput(instance, "$outputsize")).setValue({log2Size, log2Size});
 }
 
-// Counts deliveries per run and lets the bench wait for a run's last output.
+// Counts the runs that delivered outputs and when each delivered its latest one.
 class DeliveryCounter : public RenderCallbacks {
 public:
   void outputComputed(UInt runUid, std::size_t, const GraphInstance*, OutputInstance*) override {
     std::lock_guard<std::mutex> lock(mMutex);
-    ++mDeliveries[runUid];
-    mDelivered.notify_all();
+    mLastDelivery[runUid] = Clock::now();
   }
-  // Waits until `count` outputs of the run were delivered; the time they arrived.
-  Clock::time_point waitFor(UInt runUid, int count) {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mDelivered.wait(lock, [&] { return mDeliveries[runUid] >= count; });
-    return Clock::now();
+  Clock::time_point lastDelivery(UInt runUid) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLastDelivery.at(runUid);
   }
   std::size_t runsDelivered() {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mDeliveries.size();
+    return mLastDelivery.size();
   }
 
 private:
   std::mutex mMutex;
-  std::condition_variable mDelivered;
-  std::map<UInt, int> mDeliveries;
+  std::map<UInt, Clock::time_point> mLastDelivery;
 };
 
 void drainResults(GraphInstance& instance) {
@@ -114,8 +109,9 @@ MorvaneEngineStatistics engineStatistics(void* library, Renderer& renderer) {
 
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
-// 120 edits of one input at 60 per second, each pushed and run as the plug-in does (flags 15), against
-// the time of one render of the same outputs after one edit.
+// 120 edits of one input at 60 per second, each pushed and run as the plug-in does (flags 15, or 7:
+// without keep-computing, for comparison), against the time of one render of the same outputs after
+// one edit.
 void BM_SliderDrag(benchmark::State& state) {
   void* library = openLibrary(cpuEngine);
   PackagePtr package = loadArchive(MORVANE_BUILD_DIR "/examples/rusted_metal.mvnar");
@@ -125,7 +121,6 @@ void BM_SliderDrag(benchmark::State& state) {
     GraphInstance& graph = *instances[0];
     setSize(graph, 10);
     InputInstanceNumerical<float>& slider = sliderOf(graph);
-    const int outputs = static_cast<int>(graph.getOutputs().size());
     DeliveryCounter counter;
     Renderer renderer(options(), library);
     renderer.setRenderCallbacks(&counter);
@@ -154,12 +149,12 @@ void BM_SliderDrag(benchmark::State& state) {
       slider.setValue(start + 0.002f * static_cast<float>(edit % 60));
       renderer.push(graph);
       lastEdit = Clock::now();
-      last = renderer.run(RunFlag_NoWait | RunFlag_Supersede | RunFlag_Prioritize | RunFlag_KeepComputing, 0);
+      last = renderer.run(static_cast<UInt>(state.range(0)), 0);
       drainResults(graph);
     }
-    const double latency = milliseconds(counter.waitFor(last, outputs) - lastEdit);
     renderer.flush();
     drainResults(graph);
+    const double latency = milliseconds(counter.lastDelivery(last) - lastEdit);
     const MorvaneEngineStatistics after = engineStatistics(library, renderer);
 
     const double completed = static_cast<double>(counter.runsDelivered() - runsBefore);
@@ -173,10 +168,11 @@ void BM_SliderDrag(benchmark::State& state) {
   }
   dlclose(library);
 }
-BENCHMARK(BM_SliderDrag)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliderDrag)->Arg(15)->Arg(7)->ArgNames({"flags"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The renderer's own work per edit on a graph of 300 inputs: the client thread's push, delta and run,
-// with an engine that computes nothing.
+// The renderer's own work per edit on a graph of 300 inputs, with an engine that computes nothing:
+// "client" times the plug-in thread's push, delta and asynchronous run (flags 15) once the previous
+// edit was processed; "synchronous" a whole push and run(0), render thread and hand-overs included.
 void BM_EditOverhead(benchmark::State& state) {
   void* library = openLibrary(MORVANE_FAKE_ENGINE);
   PackagePtr package = loadArchive(MORVANE_WIDE_ARCHIVE);
@@ -184,7 +180,7 @@ void BM_EditOverhead(benchmark::State& state) {
   createGraphInstances(instances, *package);
   GraphInstance& graph = *instances[0];
   auto& slider = static_cast<InputInstanceNumerical<float>&>(findInput(graph, "in0"));
-  const UInt flags = state.range(0) != 0 ? 15u : 0u;
+  const bool synchronous = state.range(0) != 0;
   {
     Renderer renderer(options(), library);
     renderer.push(graph);
@@ -193,8 +189,9 @@ void BM_EditOverhead(benchmark::State& state) {
     for (auto _ : state) {
       slider.setValue(value += 1.0f);
       renderer.push(graph);
-      benchmark::DoNotOptimize(renderer.run(flags, 0));
+      const UInt run = renderer.run(synchronous ? 0u : 15u, 0);
       state.PauseTiming();
+      while (renderer.isPending(run)) std::this_thread::yield();
       drainResults(graph);
       state.ResumeTiming();
     }
@@ -204,7 +201,7 @@ void BM_EditOverhead(benchmark::State& state) {
   instances.clear();
   dlclose(library);
 }
-BENCHMARK(BM_EditOverhead)->Arg(0)->Arg(1)->ArgNames({"async"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditOverhead)->Arg(0)->Arg(1)->ArgNames({"synchronous"})->Unit(benchmark::kMicrosecond);
 
 // A first link and render of one instance, against the relink after a second instance was added.
 void BM_Relink(benchmark::State& state) {

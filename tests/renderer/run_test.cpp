@@ -9,7 +9,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace RendererTest;
 
@@ -220,15 +224,32 @@ TEST(RendererRun, OptionsThatNeedANewRunRequestOne) {
   EXPECT_EQ(renderer.run(0, 0), 0u);
 }
 
-std::size_t threadCount() {
+// Render threads alive in this process, found by name (sanitizers and libraries run threads of their own).
+std::size_t renderThreadCount() {
   std::size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.is_directory();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == MorvaneAir::Details::RendererImpl::RenderThreadName) ++count;
+  }
+  return count;
+}
+
+// The render-thread count once it reaches `expected`: a joined thread leaves the task list a moment after
+// the join returns. Gives up after two seconds and returns what it sees then.
+std::size_t settledRenderThreadCount(std::size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::size_t count = renderThreadCount();
+  while (count != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+    count = renderThreadCount();
+  }
   return count;
 }
 
 TEST(RendererRun, DestructionWithActiveJobsLeavesNoThreadNorTexture) {
   FakeScene scene;
-  const std::size_t threadsBefore = threadCount();
+  ASSERT_EQ(settledRenderThreadCount(0), 0u);
   {
     Renderer renderer(defaultOptions(), scene.fake.handle());
     renderer.push(scene.graph());
@@ -239,13 +260,13 @@ TEST(RendererRun, DestructionWithActiveJobsLeavesNoThreadNorTexture) {
     renderer.push(scene.graph());
     renderer.run(RunFlag_NoWait, 0);
     ASSERT_TRUE(scene.fake.waitParked());
-    EXPECT_EQ(threadCount(), threadsBefore + 1);
+    EXPECT_EQ(settledRenderThreadCount(1), 1u);
   }
   const FakeEngineStatistics statistics = scene.fake.statistics();
   EXPECT_EQ(statistics.texturesAlive, 0u);
   EXPECT_EQ(statistics.handlesAlive, 0u);
   EXPECT_EQ(statistics.contextsAlive, 0u);
-  EXPECT_EQ(threadCount(), threadsBefore);
+  EXPECT_EQ(settledRenderThreadCount(0), 0u);
   EXPECT_TRUE(scene.graph().getStates().empty());
   EXPECT_EQ(grabAll(output(scene.graph(), "mask")).count, 0);
 }

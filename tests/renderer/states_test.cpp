@@ -3,6 +3,7 @@
 
 #include "details/detailsdeltastate.h"
 #include "details/detailsgraphstate.h"
+#include "details/detailsrendertoken.h"
 #include "details/detailsutils.h"
 #include "morvane/framework/inputimage.h"
 
@@ -125,6 +126,20 @@ TEST_F(DeltaStateTest, MergeModes) {
   taken.merge(accumulated, DeltaState::Merge_Take);
   EXPECT_FLOAT_EQ(nextFloat(taken, amount), 0.5f);
   EXPECT_FLOAT_EQ(nextFloat(taken, indexOf("gain")), 1.0f);
+}
+
+TEST(RenderToken, AResultMadeStaleByACancelCanBeRevived) {
+  RenderToken token;
+  EXPECT_FALSE(token.reviveStaleResult());  // nothing delivered
+  token.setResult(newObject<RenderResultNumerical<int>>(3));
+  EXPECT_FALSE(token.reviveStaleResult());  // not stale
+  token.canceled();
+  EXPECT_EQ(token.takeResult(), nullptr);
+  EXPECT_TRUE(token.reviveStaleResult());
+  RenderResultBase* result = token.takeResult();
+  ASSERT_NE(result, nullptr);
+  deleteObject(result);
+  EXPECT_FALSE(token.reviveStaleResult());  // taken
 }
 
 TEST(SparseVectorPtr, SlotsStayStableAndFreedSlotsAreReused) {

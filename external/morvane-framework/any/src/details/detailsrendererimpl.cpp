@@ -10,6 +10,7 @@
 #include "morvane/framework/runflags.h"
 
 #include <algorithm>
+#include <pthread.h>
 
 namespace MorvaneAir {
 namespace Details {
@@ -274,7 +275,11 @@ void RendererImpl::launchRender() {
 
 void RendererImpl::renderFunction(RendererImpl* renderer) { renderer->renderLoop(false); }
 
-void RendererImpl::threadFunction(RendererImpl* renderer) { renderer->renderLoop(true); }
+// The render thread carries a name so that debuggers, profilers and tests can tell it apart.
+void RendererImpl::threadFunction(RendererImpl* renderer) {
+  pthread_setname_np(pthread_self(), RenderThreadName);
+  renderer->renderLoop(true);
+}
 
 void RendererImpl::renderLoop(bool waitForWork) {
   mMutex.lock();

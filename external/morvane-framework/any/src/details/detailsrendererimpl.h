@@ -7,7 +7,6 @@
 #include "details/detailssync.h"
 #include "morvane/framework/callbacks.h"
 #include "morvane/framework/engineversion.h"
-#include "morvane/framework/package.h"
 #include "morvane/framework/renderoptions.h"
 
 #include <atomic>
@@ -23,6 +22,8 @@ class RenderJob;
 
 class RendererImpl {
 public:
+  // The name of the render thread (at most 15 characters, the system's limit).
+  static constexpr const char* RenderThreadName = "morvane-render";
   enum RenderState : UInt { RenderState_Idle = 0, RenderState_Waiting = 1, RenderState_Processing = 2 };
 
   RendererImpl(const RenderOptions& options, void* engineLibrary);

@@ -22,8 +22,14 @@ RenderPushIO::RenderPushIO(RenderJob& job, const RenderPushIO& source, Duplicate
     copy->mDelta = pushed->mDelta;
     const vector<UInt>* filtered = dup.filteredOutputs(pushed->mInstanceUid);
     for (const OutputRequest& request : pushed->mOutputs) {
-      if (request.mToken->isComputed()) continue;
-      if (filtered != nullptr && std::binary_search(filtered->begin(), filtered->end(), request.mIndex)) continue;
+      const bool superseded =
+          filtered != nullptr && std::binary_search(filtered->begin(), filtered->end(), request.mIndex);
+      if (request.mToken->isComputed()) {
+        // Delivered just before the cancel: the result is what the duplicate would compute again.
+        if (!superseded) request.mToken->reviveStaleResult();
+        continue;
+      }
+      if (superseded) continue;
       copy->mOutputs.push_back(request);
       request.mToken->addRequest();
       request.mOutputInstance->pushToken(request.mToken);

@@ -33,6 +33,12 @@ void RenderToken::addRequest() {
   ++mRenderCount;
 }
 
+bool RenderToken::reviveStaleResult() {
+  if (!isComputed() || mRenderCount != 0 || mRenderResult.load() == nullptr) return false;
+  ++mRenderCount;
+  return true;
+}
+
 bool RenderToken::canRemove() {
   if (isComputed() && mRenderResult.load() == nullptr) {
     MORVANE_ASSERT(mPushCount>0);

@@ -27,6 +27,9 @@ public:
   void canceled();
   // Client: one queue entry and one live request more.
   void addRequest();
+  // Client: a result that every request's cancel made stale becomes deliverable again (one live request
+  // more); true when there was one. Used when canceled work had already delivered it.
+  bool reviveStaleResult();
   // Client: whether the output may drop its oldest queue entry for this token.
   bool canRemove();
   // Client: hands an image result of that engine back to it.
