@@ -4,12 +4,23 @@ cmake_minimum_required(VERSION 3.25)
 # A case is NAME.mel (its first line "// mayahost: ARGS" gives the host's arguments, "-script
 # NAME.mel" by default, "stdin" feeds the script on standard input), NAME.out (standard output),
 # NAME.err (standard error, optional) and NAME.exit (exit status, 0 when absent). "<home>" in the
-# expected text stands for the case's home folder.
+# expected text stands for the case's home folder. Files in NAME.files/ are copied into the default
+# project folder, where relative file names resolve.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+if(IS_DIRECTORY "${CASE_DIR}/${NAME}.files")
+  file(COPY "${CASE_DIR}/${NAME}.files/" DESTINATION "${WORK}/maya/projects/default")
+endif()
 set(ENV{HOME} "${WORK}")
 unset(ENV{MAYA_APP_DIR})
 set(ENV{MAYA_PLUG_IN_PATH} "${PLUGIN_DIR}")
+# Headless: Qt runs offscreen and modal dialogs close on their own.
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+set(ENV{QT_QPA_PLATFORM} "offscreen")
+file(MAKE_DIRECTORY "${WORK}/runtime")
+file(CHMOD "${WORK}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{XDG_RUNTIME_DIR} "${WORK}/runtime")
 set(script "${CASE_DIR}/${NAME}.mel")
 file(STRINGS "${script}" first LIMIT_COUNT 1)
 set(arguments -script "${script}")

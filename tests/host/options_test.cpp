@@ -17,13 +17,24 @@ TEST(HostOptions, ParsesEveryOptionInOrder) {
   EXPECT_EQ(o.commands, (std::vector<std::string>{"ls", "quit"}));
 }
 
+TEST(HostOptions, TakesTheDialogTimeoutAndScreenshotFolder) {
+  const char* argv[] = {"mayahost", "-dialogTimeout", "150", "-screenshotDir", "/tmp/shots"};
+  mayahost::Options o;
+  std::string error;
+  ASSERT_TRUE(mayahost::parseOptions(5, argv, o, error)) << error;
+  EXPECT_EQ(o.dialogTimeout, "150");
+  EXPECT_EQ(o.screenshotDir, "/tmp/shots");
+}
+
 TEST(HostOptions, RejectsUnknownOptionsAndMissingValues) {
   struct Case {
     std::vector<const char*> argv;
     const char* error;
   } cases[] = {{{"mayahost", "-bogus"}, "mayahost: unknown option -bogus"},
                {{"mayahost", "-command"}, "mayahost: -command needs a value"},
-               {{"mayahost", "-batch", "-file"}, "mayahost: -file needs a value"}};
+               {{"mayahost", "-batch", "-file"}, "mayahost: -file needs a value"},
+               {{"mayahost", "-dialogTimeout", "soon"}, "mayahost: -dialogTimeout needs a number of milliseconds"},
+               {{"mayahost", "-screenshotDir"}, "mayahost: -screenshotDir needs a value"}};
   for (auto& c : cases) {
     mayahost::Options o;
     std::string error;

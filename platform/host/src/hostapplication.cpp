@@ -1,7 +1,10 @@
 #include "hostapplication.h"
 
 #include "mel/interpreter.h"
+#include "render/viewport.h"
+#include "render/viewportsupport.h"
 #include "system/session.h"
+#include "ui/uisupport.h"
 
 #include <sys/stat.h>
 
@@ -33,9 +36,17 @@ void HostApplication::prepareEnvironment() {
   }
   std::string project = std::string(std::getenv("MAYA_APP_DIR")) + "/projects/default/";
   makeFolders(project);
+  // Read when the Qt application starts.
+  if (!mOptions.dialogTimeout.empty()) setenv("MAYAHOST_DIALOG_TIMEOUT", mOptions.dialogTimeout.c_str(), 1);
+  if (!mOptions.screenshotDir.empty()) setenv("MAYAHOST_SCREENSHOT_DIR", mOptions.screenshotDir.c_str(), 1);
   mimpl::Session& session = mimpl::Session::get();
   session.workspaceRoot = project;
   session.state = mOptions.batch ? MGlobal::kBatch : MGlobal::kInteractive;
+  // Batch mode has no viewport, as in Maya.
+  mimpl::render::installViewportSupport(!mOptions.batch);
+  mimpl::ui::installUiSupport();
+  addEventPump(mimpl::render::processViewportEvents);
+  addEventPump(mimpl::ui::processUiEvents);
 }
 
 void HostApplication::processEvents() {
@@ -95,6 +106,8 @@ int HostApplication::run() {
   if (mOptions.serve && !session.quitRequested) serve();
   int status = session.quitRequested && session.exitCode != 0 ? session.exitCode : (mLastSucceeded ? 0 : 1);
   session.shutdown();
+  mimpl::render::stopViewport();
+  mimpl::ui::shutdownUi();
   return status;
 }
 

@@ -4,7 +4,10 @@ namespace mayahost {
 
 const char* usage() {
   return "usage: mayahost [-batch] [-serve] [-file SCENE] [-script FILE]... [-command MEL]...\n"
-         "Runs MEL from -command and -script, or from standard input when neither is given.\n";
+         "                [-dialogTimeout MS] [-screenshotDir DIR]\n"
+         "Runs MEL from -command and -script, or from standard input when neither is given.\n"
+         "Modal dialogs close after -dialogTimeout milliseconds (MAYAHOST_DIALOG_TIMEOUT), photographed\n"
+         "into -screenshotDir (MAYAHOST_SCREENSHOT_DIR) when given.\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -31,6 +34,14 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (arg == "-script") {
       if (!value(v)) return false;
       options.scripts.push_back(v);
+    } else if (arg == "-dialogTimeout") {
+      if (!value(options.dialogTimeout)) return false;
+      if (options.dialogTimeout.empty() || options.dialogTimeout.find_first_not_of("0123456789") != std::string::npos) {
+        error = "mayahost: -dialogTimeout needs a number of milliseconds";
+        return false;
+      }
+    } else if (arg == "-screenshotDir") {
+      if (!value(options.screenshotDir)) return false;
     } else if (arg == "-help" || arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

@@ -12,6 +12,8 @@ struct Options {
   std::vector<std::string> commands;  // -command, in order
   std::vector<std::string> scripts;   // -script, in order
   bool help = false;
+  std::string dialogTimeout;   // -dialogTimeout: milliseconds before modal dialogs close
+  std::string screenshotDir;   // -screenshotDir: where closed dialogs are photographed
 };
 
 // Parses argv; false with `error` set on a bad command line.

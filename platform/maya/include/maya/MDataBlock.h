@@ -5,6 +5,7 @@
 #include <maya/MStatus.h>
 
 #include <memory>
+#include <vector>
 
 namespace mimpl {
 struct Node;
@@ -32,7 +33,10 @@ class MDataBlock {
  private:
   MDataBlock& operator=(const MDataBlock&) = delete;
   MPlug plugOf(const MObject& attribute, MStatus* status);
+  // Keeps the value caches of the handles it gave out.
+  MDataHandle kept(const MDataHandle& handle);
   std::shared_ptr<mimpl::Node> mNode;
+  std::shared_ptr<std::vector<std::shared_ptr<const void>>> mHandleCaches;
 };
 
 OPENMAYA_NAMESPACE_CLOSE

@@ -68,9 +68,10 @@ class MDataHandle {
  private:
   void load();
   void storeComponents(const double* values, unsigned int count);
-  std::shared_ptr<const mimpl::PlugRef> mRef;
-  bool mOutput;
-  struct {
+  friend class MDataBlock;
+  // The values the as...() references point into. Its data block keeps it alive, so references
+  // stay valid for the whole compute, as they do into a real data block.
+  struct Cache {
     bool b;
     int i;
     short s;
@@ -79,7 +80,10 @@ class MDataHandle {
     float f3[3];
     double d3[3];
     int i3[3];
-  } mCache;
+  };
+  std::shared_ptr<const mimpl::PlugRef> mRef;
+  bool mOutput;
+  std::shared_ptr<Cache> mCache;
 };
 
 OPENMAYA_NAMESPACE_CLOSE

@@ -1,11 +1,12 @@
 #pragma once
-// Callbacks offered drops from outside the application (files dragged onto a window). The host
-// keeps the registered callbacks in order; delivering drops belongs to its user interface.
+// Callbacks offered drops from outside the application (files dragged onto a window), in the order
+// they were added: each is asked during the drag (doDrop false) and at the drop (doDrop true);
+// a status other than kMayaDefault ends the delivery, kMayaDefault passes it on.
+#include <maya/MExternalDropData.h>
 #include <maya/MStatus.h>
 
 OPENMAYA_NAMESPACE_OPEN
 
-class MExternalDropData;
 
 class MExternalDropCallback {
  public:
@@ -21,6 +22,8 @@ class MExternalDropCallback {
   // The registered callbacks, in registration order (for the host's drop delivery).
   static unsigned int callbackCount();
   static MExternalDropCallback* callback(unsigned int index);
+  // Removes the callbacks that a plug-in added; returns how many there were.
+  static unsigned int removeCallbacksOf(const MString& pluginName);
 };
 
 OPENMAYA_NAMESPACE_CLOSE

@@ -15,7 +15,13 @@ OPENMAYA_NAMESPACE_OPEN
 
 using mimpl::PlugRef;
 
-MDataBlock::MDataBlock(std::shared_ptr<mimpl::Node> node) : mNode(std::move(node)) {}
+MDataBlock::MDataBlock(std::shared_ptr<mimpl::Node> node)
+    : mNode(std::move(node)), mHandleCaches(std::make_shared<std::vector<std::shared_ptr<const void>>>()) {}
+
+MDataHandle MDataBlock::kept(const MDataHandle& handle) {
+  mHandleCaches->push_back(handle.mCache);
+  return handle;
+}
 MDataBlock::MDataBlock(const MDataBlock& other) = default;
 MDataBlock::~MDataBlock() = default;
 
@@ -34,14 +40,14 @@ MPlug MDataBlock::plugOf(const MObject& attribute, MStatus* status) {
 
 MDataHandle MDataBlock::inputValue(const MPlug& plug, MStatus* status) {
   if (status) *status = plug.isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess;
-  return MDataHandle(plug.impl(), false);
+  return kept(MDataHandle(plug.impl(), false));
 }
 MDataHandle MDataBlock::inputValue(const MObject& attribute, MStatus* status) {
   return inputValue(plugOf(attribute, status), status && status->error() ? nullptr : status);
 }
 MDataHandle MDataBlock::outputValue(const MPlug& plug, MStatus* status) {
   if (status) *status = plug.isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess;
-  return MDataHandle(plug.impl(), true);
+  return kept(MDataHandle(plug.impl(), true));
 }
 MDataHandle MDataBlock::outputValue(const MObject& attribute, MStatus* status) {
   return outputValue(plugOf(attribute, status), status && status->error() ? nullptr : status);
@@ -55,9 +61,9 @@ MStatus MDataBlock::setClean(const MObject& attribute) { return setClean(plugOf(
 bool MDataBlock::isClean(const MPlug& plug) { return !plug.isNull() && !mimpl::isDirty(plug.impl()->addr()); }
 bool MDataBlock::isClean(const MObject& attribute) { return isClean(plugOf(attribute, nullptr)); }
 
-MDataHandle::MDataHandle() : mOutput(false) { std::memset(&mCache, 0, sizeof mCache); }
-MDataHandle::MDataHandle(std::shared_ptr<const PlugRef> ref, bool forOutput) : mRef(std::move(ref)), mOutput(forOutput) {
-  std::memset(&mCache, 0, sizeof mCache);
+MDataHandle::MDataHandle() : mOutput(false), mCache(std::make_shared<Cache>()) {}
+MDataHandle::MDataHandle(std::shared_ptr<const PlugRef> ref, bool forOutput)
+    : mRef(std::move(ref)), mOutput(forOutput), mCache(std::make_shared<Cache>()) {
   load();
 }
 MDataHandle::MDataHandle(const MDataHandle& other) = default;
@@ -73,11 +79,11 @@ void MDataHandle::load() {
   auto get = [&](const mimpl::PlugAddr& q) { return mOutput ? mimpl::storedValue(q).number : mimpl::readValue(q).number; };
   if (a->children.empty()) {
     double v = get(p);
-    mCache.d3[0] = v;
+    mCache->d3[0] = v;
   } else {
     double v[3] = {0, 0, 0};
     for (unsigned int i = 0; i < a->children.size() && i < 3; ++i) v[i] = get(mimpl::childPlug(p, i));
-    std::memcpy(mCache.d3, v, sizeof v);
+    std::memcpy(mCache->d3, v, sizeof v);
   }
 }
 
@@ -86,36 +92,36 @@ MObject MDataHandle::attribute() { return mRef ? MObject(mRef->attribute()->shar
 
 // Scalar views of the cached value: the reference stays valid while the handle lives.
 bool& MDataHandle::asBool() {
-  mCache.b = mCache.d3[0] != 0.0;
-  return mCache.b;
+  mCache->b = mCache->d3[0] != 0.0;
+  return mCache->b;
 }
 int& MDataHandle::asInt() {
-  mCache.i = static_cast<int>(mCache.d3[0]);
-  return mCache.i;
+  mCache->i = static_cast<int>(mCache->d3[0]);
+  return mCache->i;
 }
 short& MDataHandle::asShort() {
-  mCache.s = static_cast<short>(mCache.d3[0]);
-  return mCache.s;
+  mCache->s = static_cast<short>(mCache->d3[0]);
+  return mCache->s;
 }
 float& MDataHandle::asFloat() {
-  mCache.f = static_cast<float>(mCache.d3[0]);
-  return mCache.f;
+  mCache->f = static_cast<float>(mCache->d3[0]);
+  return mCache->f;
 }
-double& MDataHandle::asDouble() { return mCache.d3[0]; }
+double& MDataHandle::asDouble() { return mCache->d3[0]; }
 float2& MDataHandle::asFloat2() { return reinterpret_cast<float2&>(asFloat3()); }
 float3& MDataHandle::asFloat3() {
   double v[3];
-  std::memcpy(v, mCache.d3, sizeof v);
-  for (int i = 0; i < 3; ++i) mCache.f3[i] = static_cast<float>(v[i]);
-  return mCache.f3;
+  std::memcpy(v, mCache->d3, sizeof v);
+  for (int i = 0; i < 3; ++i) mCache->f3[i] = static_cast<float>(v[i]);
+  return mCache->f3;
 }
-double3& MDataHandle::asDouble3() { return mCache.d3; }
+double3& MDataHandle::asDouble3() { return mCache->d3; }
 int2& MDataHandle::asInt2() { return reinterpret_cast<int2&>(asInt3()); }
 int3& MDataHandle::asInt3() {
   double v[3];
-  std::memcpy(v, mCache.d3, sizeof v);
-  for (int i = 0; i < 3; ++i) mCache.i3[i] = static_cast<int>(v[i]);
-  return mCache.i3;
+  std::memcpy(v, mCache->d3, sizeof v);
+  for (int i = 0; i < 3; ++i) mCache->i3[i] = static_cast<int>(v[i]);
+  return mCache->i3;
 }
 MString MDataHandle::asString() const {
   if (!mRef) return MString();
@@ -123,7 +129,7 @@ MString MDataHandle::asString() const {
   return MString(v.text.c_str());
 }
 MObject MDataHandle::data() { return mRef ? MPlug(mRef).asMObject() : MObject(); }
-MTime MDataHandle::asTime() const { return MTime(mCache.d3[0], MTime::uiUnit()); }
+MTime MDataHandle::asTime() const { return MTime(mCache->d3[0], MTime::uiUnit()); }
 
 void MDataHandle::storeComponents(const double* values, unsigned int count) {
   if (!mRef) return;
@@ -135,7 +141,7 @@ void MDataHandle::storeComponents(const double* values, unsigned int count) {
     for (unsigned int i = 0; i < a->children.size() && i < count; ++i)
       mimpl::storeValue(mimpl::childPlug(p, i), mimpl::Value::ofNumber(values[i]));
   }
-  for (unsigned int i = 0; i < count && i < 3; ++i) mCache.d3[i] = values[i];
+  for (unsigned int i = 0; i < count && i < 3; ++i) mCache->d3[i] = values[i];
 }
 
 void MDataHandle::set(bool v) {

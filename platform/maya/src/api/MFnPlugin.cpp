@@ -132,6 +132,32 @@ MStatus MFnPlugin::registerUI(const MString& creationProcedure, const MString& d
   return MStatus::kSuccess;
 }
 
+MStatus MFnPlugin::registerFileTranslator(const MString& translatorName, const char*, MCreatorFunction creator,
+                                          const char*, const char* defaultOptionsString, bool, MDataLocation) {
+  auto p = pluginOf(mObject);
+  mimpl::Session& session = mimpl::Session::get();
+  if (!p || !creator || translatorName.length() == 0) return MStatus::kInvalidParameter;
+  mimpl::TranslatorEntry entry{translatorName.asChar(), creator, defaultOptionsString ? defaultOptionsString : "",
+                               p->name};
+  if (!session.translators.add(entry)) {
+    session.log.error("Failed to register file translator: " + entry.name + " (name in use)");
+    return MStatus::kFailure;
+  }
+  p->translators.push_back(entry.name);
+  return MStatus::kSuccess;
+}
+
+MStatus MFnPlugin::deregisterFileTranslator(const MString& translatorName) {
+  auto p = pluginOf(mObject);
+  mimpl::Session& session = mimpl::Session::get();
+  const mimpl::TranslatorEntry* e = session.translators.find(translatorName.asChar());
+  if (!p || !e || e->plugin != p->name) return MStatus::kInvalidParameter;
+  session.translators.remove(translatorName.asChar());
+  p->translators.erase(std::remove(p->translators.begin(), p->translators.end(), std::string(translatorName.asChar())),
+                       p->translators.end());
+  return MStatus::kSuccess;
+}
+
 MObject MFnPlugin::findPlugin(const MString& pluginName) {
   auto p = mimpl::Session::get().plugins.find(pluginName.asChar());
   return p ? MObject(p) : MObject();

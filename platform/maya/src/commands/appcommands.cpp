@@ -2,6 +2,7 @@
 #include "commands/builtins.h"
 #include "dg/evaluation.h"
 #include "dg/plugs.h"
+#include "image/filetexturenode.h"
 #include "system/session.h"
 
 #include <maya/MArgDatabase.h>
@@ -123,8 +124,7 @@ class CallbacksCommand : public MPxCommand {
       Attribute* ftn = node->findAttribute("fileTextureName");
       PlugAddr plug{node.get(), pathOf(ftn)};
       if (readValue(plug).text != objects[0].asChar()) continue;
-      // Reading the file again: the texture's outputs go dirty and downstream re-evaluates.
-      for (const char* out : {"outColor", "outAlpha"}) markDirty(PlugAddr{node.get(), pathOf(node->findAttribute(out))});
+      reloadFileTexture(*node);
       reloaded.append(MString(node->name.c_str()));
     }
     setResult(reloaded);

@@ -1,4 +1,4 @@
-// file, requires, fileInfo, currentUnit: scenes as Maya ASCII.
+// file, requires, fileInfo, currentUnit: scenes as Maya ASCII, other formats through file translators.
 #include "anim/animcurve.h"
 #include "commands/builtins.h"
 #include "mel/interpreter.h"
@@ -6,9 +6,11 @@
 #include "system/session.h"
 
 #include <maya/MArgDatabase.h>
+#include <maya/MFileObject.h>
 #include <maya/MSceneMessage.h>
 #include <maya/MSyntax.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -54,6 +56,48 @@ bool readScene(const std::string& path) {
   return ok;
 }
 
+// Bytes of a file's start that translators are shown to identify it.
+constexpr size_t kIdentifyBytes = 4096;
+
+// The translator for a file: the one -type names, else the first that identifies the file; null
+// for the Maya ASCII reader. False, with a message, for a type nothing reads.
+bool chooseTranslator(const std::string& type, const std::string& path, const std::string& head,
+                      const TranslatorEntry*& chosen) {
+  Session& session = Session::get();
+  chosen = nullptr;
+  if (type == "mayaAscii") return true;
+  if (!type.empty()) {
+    chosen = session.translators.find(type);
+    if (!chosen) session.log.error("file: unknown file type \"" + type + "\".");
+    return chosen != nullptr;
+  }
+  chosen = session.translators.identify(path, head);
+  return true;
+}
+
+// Runs a translator's reader with the file being read tracked, as the scene reader does.
+bool readWithTranslator(const TranslatorEntry& entry, const std::string& path, const std::string& options,
+                        MPxFileTranslator::FileAccessMode mode) {
+  Session& session = Session::get();
+  std::string name = entry.name;
+  std::unique_ptr<MPxFileTranslator> translator = makeTranslator(entry);
+  if (!translator || !translator->haveReadMethod()) {
+    session.log.error("file: the \"" + name + "\" translator cannot read files.");
+    return false;
+  }
+  MFileObject file;
+  file.setRawFullName(path.c_str());
+  std::string outerReading = session.readingFile;
+  MPxFileTranslator::FileAccessMode outerMode = session.translators.currentMode;
+  session.readingFile = path;
+  session.translators.currentMode = mode;
+  MStatus status = translator->reader(file, (options.empty() ? entry.defaultOptions : options).c_str(), mode);
+  session.readingFile = outerReading;
+  session.translators.currentMode = outerMode;
+  if (!status) session.log.error("file: the \"" + name + "\" translator could not read \"" + path + "\".");
+  return static_cast<bool>(status);
+}
+
 void newScene() {
   Session& session = Session::get();
   session.callbacks.fireScene(MSceneMessage::kBeforeNew);
@@ -64,6 +108,30 @@ void newScene() {
   session.sceneFile.clear();
   session.currentTime = MTime(1.0, MTime::uiUnit());
   session.callbacks.fireScene(MSceneMessage::kAfterNew);
+}
+
+bool openScene(const std::string& path, const TranslatorEntry* translator, const std::string& options) {
+  Session& session = Session::get();
+  session.callbacks.fireScene(MSceneMessage::kBeforeOpen);
+  newScene();
+  // A scene read by a translator stays untitled, so that saving never writes over its source.
+  session.sceneFile = translator ? "" : path;
+  bool ok = translator ? readWithTranslator(*translator, path, options, MPxFileTranslator::kOpenAccessMode)
+                       : readScene(path);
+  session.activeSelection.clear();
+  setCurrentTime(session.currentTime);
+  session.callbacks.fireScene(MSceneMessage::kAfterOpen);
+  session.callbacks.fireEvent("SceneOpened");
+  return ok;
+}
+
+bool importScene(const std::string& path, const TranslatorEntry* translator, const std::string& options) {
+  Session& session = Session::get();
+  session.callbacks.fireScene(MSceneMessage::kBeforeImport);
+  bool ok = translator ? readWithTranslator(*translator, path, options, MPxFileTranslator::kImportAccessMode)
+                       : readScene(path);
+  session.callbacks.fireScene(MSceneMessage::kAfterImport);
+  return ok;
 }
 
 class FileCommand : public MPxCommand {
@@ -110,37 +178,27 @@ class FileCommand : public MPxCommand {
       return MStatus::kSuccess;
     }
     if (db.isFlagSet("-s")) return save(db);
-    if (db.isFlagSet("-o")) {
+    if (db.isFlagSet("-o") || db.isFlagSet("-i")) {
+      bool open = db.isFlagSet("-o");
       if (path.empty()) {
-        session.log.error("file: -open needs a file name.");
+        session.log.error(std::string("file: ") + (open ? "-open" : "-import") + " needs a file name.");
         return MStatus::kFailure;
       }
-      std::string text;
-      if (!readText(path, text)) {
+      std::string head;
+      if (!readText(path, head)) {
         session.log.error("File not found: " + path);
         return MStatus::kFailure;
       }
-      session.callbacks.fireScene(MSceneMessage::kBeforeOpen);
-      newScene();
-      session.sceneFile = path;
-      bool ok = readScene(path);
-      session.activeSelection.clear();
-      setCurrentTime(session.currentTime);
-      session.callbacks.fireScene(MSceneMessage::kAfterOpen);
-      session.callbacks.fireEvent("SceneOpened");
+      head.resize(std::min<size_t>(head.size(), kIdentifyBytes));
+      MString type, options;
+      db.getFlagArgument("-typ", 0, type);
+      db.getFlagArgument("-op", 0, options);
+      const TranslatorEntry* translator = nullptr;
+      if (!chooseTranslator(type.asChar(), path, head, translator)) return MStatus::kFailure;
+      bool ok = open ? openScene(path, translator, options.asChar()) : importScene(path, translator, options.asChar());
       if (!ok) return MStatus::kFailure;
-      setResult(MString(path.c_str()));
+      if (open) setResult(MString(path.c_str()));
       return MStatus::kSuccess;
-    }
-    if (db.isFlagSet("-i")) {
-      if (path.empty()) {
-        session.log.error("file: -import needs a file name.");
-        return MStatus::kFailure;
-      }
-      session.callbacks.fireScene(MSceneMessage::kBeforeImport);
-      bool ok = readScene(path);
-      session.callbacks.fireScene(MSceneMessage::kAfterImport);
-      return ok ? MStatus::kSuccess : MStatus::kFailure;
     }
     session.log.error("file: no action given (-new, -open, -save, -rename or -import).");
     return MStatus::kFailure;

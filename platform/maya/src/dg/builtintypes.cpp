@@ -1,5 +1,7 @@
 #include "dg/builtintypes.h"
 
+#include "image/filetexturenode.h"
+
 #include <maya/MFnData.h>
 #include <maya/MFnNumericData.h>
 
@@ -124,8 +126,22 @@ void registerBuiltinNodeTypes(NodeTypeRegistry& registry) {
   add(*file, numericCompound("uvFilterSize", "fs", MFnNumericData::k2Float,
                              {{"uvFilterSizeX", "fsx", 0}, {"uvFilterSizeY", "fsy", 0}}));
   addPlacement(*file);
-  add(*file, readOnly(color("outColor", "oc")));
-  add(*file, readOnly(scalar("outAlpha", "oa", MFnNumericData::kFloat)));
+  auto defaultColor = color("defaultColor", "dc");
+  for (auto& c : defaultColor->children) c->defaultValue = Value::ofNumber(0.5);
+  add(*file, defaultColor);
+  auto outColor = readOnly(color("outColor", "oc"));
+  auto outAlpha = readOnly(scalar("outAlpha", "oa", MFnNumericData::kFloat));
+  // Every input of the texture (name, uv, placement, alpha settings) affects both outputs.
+  for (auto& input : file->attributes) {
+    if (input->kind == AttrKind::Message) continue;
+    input->affects.push_back(outColor.get());
+    input->affects.push_back(outAlpha.get());
+  }
+  outColor->affected = true;
+  outAlpha->affected = true;
+  add(*file, outColor);
+  add(*file, outAlpha);
+  file->builtinCreator = [] { return new FileTextureNode(); };
   registry.add(std::move(file));
 
   auto place = makeType("place2dTexture", 0x52504c32, MFn::kPlace2dTexture, "utility/general/placement");

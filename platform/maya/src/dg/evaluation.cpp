@@ -1,6 +1,7 @@
 #include "dg/evaluation.h"
 
 #include "dg/connections.h"
+#include "dg/plugoverride.h"
 #include "dg/plugs.h"
 #include "messages/callbacks.h"
 #include "system/session.h"
@@ -73,6 +74,7 @@ Value storedValue(const PlugAddr& plug) {
 
 Value readValue(const PlugAddr& plug) {
   if (!plug.node || plug.path.empty()) return Value();
+  if (const Value* standIn = findPlugOverride(plug)) return *standIn;
   Attribute* a = plug.attribute();
   if (a->isCompound() || a->kind == AttrKind::Message || isArrayPlug(plug)) return Value();
   Slot& s = plug.node->slot(plug.path);

@@ -106,6 +106,7 @@ bool PluginManager::load(const std::string& nameOrPath, std::string& loadedName,
   plugin->loadPath = path.substr(0, path.find_last_of('/'));
   plugin->handle = handle;
   mLoaded.push_back(plugin);
+  for (auto& hook : loadHooks) hook(handle);
   PluginPtr outer = current;
   current = plugin;
   MStatus status = init(MObject(plugin));
@@ -125,8 +126,11 @@ bool PluginManager::load(const std::string& nameOrPath, std::string& loadedName,
 
 void PluginManager::releaseRegistrations(Plugin& plugin) {
   Session& session = Session::get();
+  for (auto& hook : releaseHooks) hook(plugin.name);
   for (auto& command : plugin.commands) session.commands.remove(command);
   plugin.commands.clear();
+  for (auto& translator : plugin.translators) session.translators.remove(translator);
+  plugin.translators.clear();
   for (auto& typeName : plugin.nodeTypes) {
     NodeType* type = session.types.find(typeName);
     if (!type) continue;

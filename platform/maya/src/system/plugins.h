@@ -3,6 +3,7 @@
 // uninitialising them.
 #include "dg/object.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct Plugin : Object {
   void* handle = nullptr;
   std::vector<std::string> nodeTypes;
   std::vector<std::string> commands;
+  std::vector<std::string> translators;
   std::string uiCreate, uiDelete;
   MFn::Type apiType() const override { return MFn::kPlugin; }
 };
@@ -35,6 +37,12 @@ class PluginManager {
   const std::vector<PluginPtr>& loaded() const { return mLoaded; }
   // The plug-in whose initializePlugin or uninitializePlugin is running.
   PluginPtr current;
+  // Called with a plug-in's name when what it registered is released, for registries kept by other
+  // libraries (viewport overrides, drop callbacks); they remove what the plug-in left behind.
+  std::vector<std::function<void(const std::string&)>> releaseHooks;
+  // Called with the library's dlopen handle before its initializePlugin runs (Qt starts here for
+  // plug-ins that need it).
+  std::vector<std::function<void(void*)>> loadHooks;
 
   static std::string pluginName(const std::string& nameOrPath);
 

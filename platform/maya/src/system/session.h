@@ -8,6 +8,7 @@
 #include "system/idlequeue.h"
 #include "system/messagelog.h"
 #include "system/plugins.h"
+#include "system/translators.h"
 #include "system/undoqueue.h"
 
 #include <maya/MGlobal.h>
@@ -33,6 +34,7 @@ class Session {
   NodeTypeRegistry types;
   CallbackRegistry callbacks;
   CommandRegistry commands;
+  TranslatorRegistry translators;
   UndoQueue undo;
   MessageLog log;
   IdleQueue idle;

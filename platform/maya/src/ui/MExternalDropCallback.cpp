@@ -1,3 +1,5 @@
+#include "system/session.h"
+
 #include <maya/MExternalDropCallback.h>
 #include <maya/MString.h>
 
@@ -7,9 +9,19 @@
 OPENMAYA_NAMESPACE_OPEN
 
 namespace {
-std::vector<MExternalDropCallback*>& registered() {
-  static std::vector<MExternalDropCallback*> callbacks;
+struct Registration {
+  MExternalDropCallback* callback;
+  std::string plugin;  // the plug-in that added it, empty otherwise
+};
+
+std::vector<Registration>& registered() {
+  static std::vector<Registration> callbacks;
   return callbacks;
+}
+
+std::vector<Registration>::iterator findRegistration(MExternalDropCallback* callback) {
+  auto& list = registered();
+  return std::find_if(list.begin(), list.end(), [&](const Registration& r) { return r.callback == callback; });
 }
 }  // namespace
 
@@ -17,23 +29,31 @@ MExternalDropCallback::MExternalDropCallback() = default;
 MExternalDropCallback::~MExternalDropCallback() { removeCallback(this); }
 
 MStatus MExternalDropCallback::addCallback(MExternalDropCallback* callback) {
-  auto& list = registered();
-  if (!callback || std::find(list.begin(), list.end(), callback) != list.end()) return MStatus::kInvalidParameter;
-  list.push_back(callback);
+  if (!callback || findRegistration(callback) != registered().end()) return MStatus::kInvalidParameter;
+  mimpl::Session& session = mimpl::Session::get();
+  registered().push_back({callback, session.plugins.current ? session.plugins.current->name : ""});
   return MStatus::kSuccess;
 }
 
 MStatus MExternalDropCallback::removeCallback(MExternalDropCallback* callback) {
-  auto& list = registered();
-  auto it = std::find(list.begin(), list.end(), callback);
-  if (it == list.end()) return MStatus::kInvalidParameter;
-  list.erase(it);
+  auto it = findRegistration(callback);
+  if (it == registered().end()) return MStatus::kInvalidParameter;
+  registered().erase(it);
   return MStatus::kSuccess;
 }
 
 unsigned int MExternalDropCallback::callbackCount() { return static_cast<unsigned int>(registered().size()); }
 MExternalDropCallback* MExternalDropCallback::callback(unsigned int index) {
-  return index < registered().size() ? registered()[index] : nullptr;
+  return index < registered().size() ? registered()[index].callback : nullptr;
+}
+
+unsigned int MExternalDropCallback::removeCallbacksOf(const MString& pluginName) {
+  auto& list = registered();
+  std::string plugin = pluginName.asChar();
+  auto end = std::remove_if(list.begin(), list.end(), [&](const Registration& r) { return !plugin.empty() && r.plugin == plugin; });
+  auto removed = static_cast<unsigned int>(list.end() - end);
+  list.erase(end, list.end());
+  return removed;
 }
 
 OPENMAYA_NAMESPACE_CLOSE

@@ -1,0 +1,98 @@
+#include "image/imagefile.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace mimpl {
+
+namespace OIIO = OIIO_NAMESPACE;
+
+std::string fileExtension(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+bool readImageFile(const std::string& path, RgbaImage& image, std::string& error) {
+  // Pixels stay as stored: colour is never multiplied by alpha on the way in or out.
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  auto in = OIIO::ImageInput::open(path, &config);
+  if (!in) {
+    error = OIIO::geterror();
+    if (error.empty()) error = "cannot open the file";
+    return false;
+  }
+  const OIIO::ImageSpec& spec = in->spec();
+  int channels = spec.nchannels;
+  if (spec.width <= 0 || spec.height <= 0 || channels <= 0 || spec.depth > 1) {
+    error = "unsupported image layout";
+    return false;
+  }
+  std::vector<float> file(static_cast<size_t>(spec.width) * spec.height * channels);
+  if (!in->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, file.data())) {
+    error = in->geterror();
+    if (error.empty()) error = "the file is damaged";
+    return false;
+  }
+  image.width = static_cast<unsigned int>(spec.width);
+  image.height = static_cast<unsigned int>(spec.height);
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 1.0f);
+  int alpha = spec.alpha_channel >= 0 ? spec.alpha_channel : (channels == 2 || channels >= 4 ? channels - 1 : -1);
+  for (size_t p = 0; p < static_cast<size_t>(image.width) * image.height; ++p) {
+    const float* src = &file[p * channels];
+    float* dst = &image.pixels[p * 4];
+    bool grey = channels < 3;
+    for (int c = 0; c < 3; ++c) dst[c] = src[grey ? 0 : c];
+    if (alpha >= 0 && alpha < channels) dst[3] = src[alpha];
+  }
+  return true;
+}
+
+bool writeImageFile(const std::string& path, const std::string& format, unsigned int width, unsigned int height,
+                    unsigned int channels, const void* data, bool floatData, std::string& error) {
+  if (width == 0 || height == 0 || channels == 0 || channels > 4 || !data) {
+    error = "no pixels to write";
+    return false;
+  }
+  auto out = OIIO::ImageOutput::create(format);
+  if (!out) {
+    error = "unknown image format \"" + format + "\"";
+    OIIO::geterror();
+    return false;
+  }
+  bool floatFormat = format == "exr" || format == "tif" || format == "tiff" || format == "hdr";
+  OIIO::TypeDesc stored = OIIO::TypeDesc::UINT8;
+  if (format == "exr") stored = floatData ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::HALF;
+  else if (floatFormat && floatData) stored = OIIO::TypeDesc::FLOAT;
+  // Formats without an alpha channel get colour only.
+  unsigned int written = channels;
+  if ((format == "jpg" || format == "jpeg") && channels == 4) written = 3;
+  if ((format == "jpg" || format == "jpeg") && channels == 2) written = 1;
+  OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), static_cast<int>(written), stored);
+  if (written == 4 || written == 2) spec.alpha_channel = static_cast<int>(written) - 1;
+  spec.attribute("oiio:UnassociatedAlpha", 1);
+  // Lossy formats keep as much as they can: full quality, no chroma subsampling.
+  spec.attribute("CompressionQuality", 100);
+  spec.attribute("jpeg:subsampling", "4:4:4");
+  if (!out->open(path, spec)) {
+    error = out->geterror();
+    return false;
+  }
+  OIIO::TypeDesc given = floatData ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8;
+  OIIO::stride_t pixelStride = static_cast<OIIO::stride_t>(channels * given.size());
+  bool ok = out->write_image(given, data, pixelStride);
+  if (!ok) error = out->geterror();
+  if (!out->close() && ok) {
+    error = out->geterror();
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace mimpl

@@ -1,0 +1,36 @@
+#pragma once
+// What a viewport texture holds: its description, texel layout and the bytes of every mipmap level
+// (rows top row first, tightly packed).
+#include "render/rasterformat.h"
+
+#include <maya/MTextureManager.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace mimpl {
+namespace render {
+
+struct TextureData {
+  MString name;
+  MHWRender::MTextureDescription desc;
+  const RasterLayout* layout = nullptr;
+  std::vector<std::vector<uint8_t>> levels;
+  int references = 1;
+
+  unsigned int levelWidth(unsigned int level) const;
+  unsigned int levelHeight(unsigned int level) const;
+  size_t levelRowBytes(unsigned int level) const { return levelWidth(level) * layout->bytesPerPixel(); }
+  // Copies level 0 from rows of `rowPitch` bytes (tight when 0); null data clears it.
+  void setLevel0(const void* pixels, unsigned int rowPitch);
+  // Rebuilds levels 1.. from level 0, each the 2 x 2 box average of the level above.
+  void generateMipmaps();
+  // One level as four floats per texel.
+  std::vector<float> decodeLevel(unsigned int level) const;
+};
+
+// The number of levels a description asks for, limited to the full chain of its size.
+unsigned int mipLevelCount(const MHWRender::MTextureDescription& desc);
+
+}  // namespace render
+}  // namespace mimpl
