@@ -48,6 +48,13 @@ TEST_F(Graph, ComputeIsLazyAndConnectionsPropagateDirt) {
   EXPECT_EQ(computeCount(), before + 4);
 }
 
+TEST_F(Graph, ComputeReadsCompoundChildrenThroughHandles) {
+  ASSERT_TRUE(run("createNode testNode -n a; setAttr a.sizeW 3; setAttr a.sizeH 4;")) << errors();
+  EXPECT_EQ(printed("print `getAttr a.area`;"), "12");
+  ASSERT_TRUE(run("setAttr a.sizeH 5;"));
+  EXPECT_EQ(printed("print `getAttr a.area`;"), "15") << "a child's change dirties what it affects";
+}
+
 TEST_F(Graph, SetDependentsDirtyAddsPlugsAndUnknownPlugsKeepTheirValue) {
   ASSERT_TRUE(run("createNode testNode -n a;"));
   int first = 0;

@@ -2,6 +2,7 @@
 // outputs and extra dirty plugs, and commands with syntax, results and undo.
 #include <maya/MArgDatabase.h>
 #include <maya/MDGModifier.h>
+#include <maya/MFnCompoundAttribute.h>
 #include <maya/MDataBlock.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnNumericAttribute.h>
@@ -19,7 +20,7 @@ int gComputeCount = 0;
 class TestNode : public MPxNode {
  public:
   static const MTypeId id;
-  static MObject inValue, factor, outValue, label, extraOut;
+  static MObject inValue, factor, outValue, label, extraOut, size, sizeW, sizeH, area;
   static void* creator() { return new TestNode; }
   static MStatus initialize() {
     MFnNumericAttribute n;
@@ -33,9 +34,20 @@ class TestNode : public MPxNode {
     n.setWritable(false);
     MFnTypedAttribute t;
     label = t.create("label", "lb", MFnData::kString);
-    for (MObject* a : {&inValue, &factor, &outValue, &extraOut, &label}) addAttribute(*a);
+    sizeW = n.create("sizeW", "sw", MFnNumericData::kInt, 1);
+    sizeH = n.create("sizeH", "sh", MFnNumericData::kInt, 1);
+    MFnCompoundAttribute c;
+    size = c.create("size", "sz");
+    c.addChild(sizeW);
+    c.addChild(sizeH);
+    area = n.create("area", "ar", MFnNumericData::kInt, 0);
+    n.setWritable(false);
+    n.setStorable(false);
+    for (MObject* a : {&inValue, &factor, &outValue, &extraOut, &label, &size, &area}) addAttribute(*a);
     attributeAffects(inValue, outValue);
     attributeAffects(factor, outValue);
+    attributeAffects(sizeW, area);
+    attributeAffects(sizeH, area);
     return MStatus::kSuccess;
   }
   MStatus compute(const MPlug& plug, MDataBlock& data) override {
@@ -44,6 +56,16 @@ class TestNode : public MPxNode {
       float v = data.inputValue(inValue).asFloat() * data.inputValue(factor).asFloat();
       MDataHandle out = data.outputValue(outValue);
       out.set(v);
+      out.setClean();
+      return MStatus::kSuccess;
+    }
+    if (plug == area) {
+      // References into child handles of temporaries, as plug-ins commonly write them: they must stay
+      // valid for the whole compute.
+      const int& w = data.inputValue(size).child(sizeW).asInt();
+      const int& h = data.inputValue(size).child(sizeH).asInt();
+      MDataHandle out = data.outputValue(area);
+      out.set(w * h);
       out.setClean();
       return MStatus::kSuccess;
     }
@@ -62,7 +84,8 @@ class TestNode : public MPxNode {
   }
 };
 const MTypeId TestNode::id(0x7F001);
-MObject TestNode::inValue, TestNode::factor, TestNode::outValue, TestNode::label, TestNode::extraOut;
+MObject TestNode::inValue, TestNode::factor, TestNode::outValue, TestNode::label, TestNode::extraOut, TestNode::size,
+    TestNode::sizeW, TestNode::sizeH, TestNode::area;
 
 // testAdd A B [-scale S]: the sum, as a double.
 class AddCommand : public MPxCommand {

@@ -4,6 +4,7 @@
 #include <maya/MString.h>
 
 #include <memory>
+#include <vector>
 
 namespace mimpl {
 struct PlugRef;
@@ -80,6 +81,8 @@ class MDataHandle {
     float f3[3];
     double d3[3];
     int i3[3];
+    // The caches of child handles made from this one, which live as long as it does.
+    std::vector<std::shared_ptr<Cache>> children;
   };
   std::shared_ptr<const mimpl::PlugRef> mRef;
   bool mOutput;

@@ -219,7 +219,9 @@ MDataHandle MDataHandle::child(const MObject& attribute) {
       auto r = std::make_shared<PlugRef>();
       r->node = mRef->node;
       r->path = mimpl::childPlug(mRef->addr(), i).path;
-      return MDataHandle(std::shared_ptr<const PlugRef>(r), mOutput);
+      MDataHandle handle(std::shared_ptr<const PlugRef>(r), mOutput);
+      mCache->children.push_back(handle.mCache);
+      return handle;
     }
   }
   return MDataHandle();
