@@ -136,7 +136,7 @@ void (*erase(Fn fn))() {
 
 }  // namespace
 
-Session::Session(bool registerCallbacks) {
+Session::Session(bool registerCallbacks) : previous_(current) {
   current = this;
   MorvaneContextData data{};
   EXPECT_EQ(0, morvaneContextInitImpl(&context_, &data, MORVANE_API_VERSION, MORVANE_PLATFORM_MEMORY));
@@ -154,7 +154,7 @@ Session::~Session() {
   for (MorvaneHandle* handle : handles_) morvaneHandleRelease(handle);
   EXPECT_EQ(0, morvaneContextRelease(context_));
   EXPECT_TRUE(live.empty()) << live.size() << " textures never freed";
-  current = nullptr;
+  current = previous_;
 }
 
 MorvaneResources Session::resources(int cores, uint64_t budget) {

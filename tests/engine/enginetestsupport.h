@@ -54,7 +54,8 @@ struct Event {
 };
 
 // A context with every callback registered, recording events and counting allocations. The callbacks
-// reach the current session through a process-wide pointer: one session at a time.
+// reach the current session through a process-wide pointer: the newest live session, so a session opened
+// inside another (a reference render, say) hands the callbacks back when it closes.
 class Session {
  public:
   explicit Session(bool registerCallbacks = true);
@@ -93,6 +94,7 @@ class Session {
   std::map<void*, size_t> live;  // allocated pointers
 
  private:
+  Session* previous_;
   MorvaneContext* context_ = nullptr;
   std::vector<MorvaneHandle*> handles_;
 };
