@@ -52,10 +52,7 @@ class AssemblyDecoder {
 
   Assembly decode() {
     in_.expect(Magic, sizeof Magic, "an assembly");
-    const uint16_t version = in_.u16();
-    if (version != AssemblyVersion)
-      throw DecodeError("assembly version " + std::to_string(version) + " is not supported (expected " +
-                        std::to_string(AssemblyVersion) + ")");
+    in_.expectVersion(AssemblyVersion, "assembly");
     Assembly assembly;
     assembly.packageUid = in_.u32();
     const uint32_t graphs = in_.count(MinGraphBytes, "graph");

@@ -47,10 +47,7 @@ class BinaryDecoder {
 
   Binary decode() {
     in_.expect(Magic, sizeof Magic, "an engine binary");
-    const uint16_t version = in_.u16();
-    if (version != BinaryVersion)
-      throw DecodeError("binary version " + std::to_string(version) + " is not supported (expected " +
-                        std::to_string(BinaryVersion) + ")");
+    in_.expectVersion(BinaryVersion, "binary");
     Binary binary;
     const uint32_t inputs = in_.count(MinInputBytes, "input");
     binary.inputs.reserve(inputs);

@@ -59,4 +59,11 @@ uint32_t ByteReader::count(size_t minElementSize, const char* what) {
   return n;
 }
 
+void ByteReader::expectVersion(uint16_t expected, const char* what) {
+  const uint16_t version = u16();
+  if (version != expected)
+    throw DecodeError(std::string(what) + " version " + std::to_string(version) + " is not supported (expected " +
+                      std::to_string(expected) + ")");
+}
+
 }  // namespace mvn::asm_

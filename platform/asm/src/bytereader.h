@@ -28,6 +28,8 @@ class ByteReader {
   std::string str();
   // Checks that the next bytes equal `magic` and consumes them.
   void expect(const char* magic, size_t length, const char* what);
+  // Reads a u16 format version and rejects any other than `expected` ("WHAT version N is not supported").
+  void expectVersion(uint16_t expected, const char* what);
   // A u32 element count, rejected when `count * minElementSize` exceeds the bytes left, so that a
   // container sized from it never outgrows the input.
   uint32_t count(size_t minElementSize, const char* what);
