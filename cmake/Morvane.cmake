@@ -64,12 +64,16 @@ endfunction()
 
 # A GoogleTest executable in build/tests, registered case by case with CTest. Tests find the build
 # tree through MORVANE_BUILD_DIR and the sources through MORVANE_SOURCE_DIR.
-#   morvane_test(NAME SOURCES ... [LIBS ...] [THREADED])
+#   morvane_test(NAME SOURCES ... [LIBS ...] [THREADED] [COMMA_LOCALE])
 # THREADED tests also run in the ThreadSanitizer build (label "threaded:NAME", target "threaded-tests").
+# COMMA_LOCALE suites run a second time, whole, under a locale with a decimal comma (test
+# "NAME.comma_locale", label "comma-locale"): their main applies the environment's locale first, as a Qt
+# application does at start-up, so every number-to-text conversion they reach must be locale-independent.
+set(MORVANE_COMMA_LOCALE "de_DE.UTF-8")
 function(morvane_test name)
-  cmake_parse_arguments(T "THREADED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADED;COMMA_LOCALE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} morvane_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     MORVANE_BUILD_DIR="${CMAKE_BINARY_DIR}" MORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES
@@ -83,4 +87,9 @@ function(morvane_test name)
     add_dependencies(threaded-tests ${name})
   endif()
   gtest_discover_tests(${name} PROPERTIES LABELS "${label}" DISCOVERY_TIMEOUT 60)
+  if(T_COMMA_LOCALE)
+    add_test(NAME ${name}.comma_locale COMMAND ${name})
+    set_tests_properties(${name}.comma_locale PROPERTIES
+      LABELS comma-locale ENVIRONMENT "LC_ALL=${MORVANE_COMMA_LOCALE}")
+  endif()
 endfunction()
