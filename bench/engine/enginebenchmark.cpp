@@ -12,6 +12,7 @@
 #include "mvn/asm/binary.h"
 #include "mvn/asm/optable.h"
 #include "operation.h"
+#include "resources.h"
 #include "workerpool.h"
 
 namespace {
@@ -19,12 +20,25 @@ namespace {
 using mvn::asm_::IOType;
 using mvn::asm_::Value;
 
-int allCores() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The cores this process may run on (taskset, containers), as the engine counts them.
+int allCores() { return mvn::engine::usableCores(); }
+
+// The thread count of a benchmark argument (0: every usable core); 0 when the process cannot run that many,
+// so that a benchmark never reports more threads than it ran with.
+int threadsOf(benchmark::State& state, int64_t argument) {
+  const int threads = argument == 0 ? allCores() : static_cast<int>(argument);
+  if (threads > allCores()) {
+    state.SkipWithError("more threads than usable cores");
+    return 0;
+  }
+  return threads;
+}
 
 // One node of `op` at size x size with the pool's threads; args: size, threads.
 void computeNoise(benchmark::State& state, const char* op, std::vector<std::pair<const char*, Value>> params) {
   const int size = static_cast<int>(state.range(0));
-  const int threads = state.range(1) == 0 ? allCores() : static_cast<int>(state.range(1));
+  const int threads = threadsOf(state, state.range(1));
+  if (threads == 0) return;
   mvn::engine::ResolvedNode node;
   node.op = static_cast<uint32_t>(mvn::asm_::findOp(op));
   node.spec = &mvn::asm_::opTable()[node.op];
@@ -43,7 +57,7 @@ void computeNoise(benchmark::State& state, const char* op, std::vector<std::pair
     }
     benchmark::DoNotOptimize(computation.result->planes.data());
   }
-  state.counters["threads"] = threads;
+  state.counters["threads"] = pool.threadCount();
   state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(size) * size * state.iterations() / 1e6,
                                                 benchmark::Counter::kIsRate);
 }
@@ -139,7 +153,8 @@ void BM_LargestExample(benchmark::State& state) {
   const std::string binary = largestExample();
   if (binary.empty()) return state.SkipWithError("no example archives in build/examples");
   const int size = static_cast<int>(state.range(0));
-  const int threads = state.range(1) == 0 ? allCores() : static_cast<int>(state.range(1));
+  const int threads = threadsOf(state, state.range(1));
+  if (threads == 0) return;
   Engine engine(binary, threads);
   int log2 = 0;
   while ((1 << log2) < size) ++log2;

@@ -165,9 +165,12 @@ MorvaneResources Session::resources(int cores, uint64_t budget) {
 }
 
 MorvaneHandle* Session::open(const std::string& binary, int cores, uint64_t budget) {
-  MorvaneResources r = resources(cores, budget);
+  return open(binary, resources(cores, budget));
+}
+
+MorvaneHandle* Session::open(const std::string& binary, const MorvaneResources& resources) {
   MorvaneHandle* handle = nullptr;
-  EXPECT_EQ(0, morvaneHandleInit(&handle, context_, binary.data(), binary.size(), &r));
+  EXPECT_EQ(0, morvaneHandleInit(&handle, context_, binary.data(), binary.size(), &resources));
   if (handle) handles_.push_back(handle);
   return handle;
 }

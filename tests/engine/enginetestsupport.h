@@ -66,6 +66,7 @@ class Session {
   MorvaneContext* context() const { return context_; }
   // A handle for the binary with `cores` usable cores and `budget` bytes of cache (0: engine default).
   MorvaneHandle* open(const std::string& binary, int cores = 4, uint64_t budget = 0);
+  MorvaneHandle* open(const std::string& binary, const MorvaneResources& resources);
   static MorvaneResources resources(int cores, uint64_t budget);
 
   std::vector<Event> events();

@@ -110,6 +110,28 @@ TEST(EngineThreaded, StopBeforeStartStopsTheQueuedComputationOnly) {
   EXPECT_EQ(2u, session.events().size());
 }
 
+TEST(EngineThreaded, AStopWhileNothingComputesLeavesTheResumptionAlone) {
+  Session session;
+  MorvaneHandle* handle = session.open(heavyBinary(11), 2);
+  int a;
+  const uint32_t outputs[] = {0, 1};
+  ASSERT_EQ(0, morvaneHandlePushOutputs(handle, 0, outputs, 2, &a));
+  std::thread stopper([&] {
+    while (session.statistics().tilesComputed < 8) std::this_thread::yield();
+    EXPECT_EQ(0, morvaneHandleStop(handle, MORVANE_STOP_ASYNC));
+  });
+  ASSERT_EQ(0, morvaneHandleStart(handle, 0));
+  stopper.join();
+  uint32_t state = 0;
+  ASSERT_EQ(0, morvaneHandleGetState(handle, 0, &state));
+  ASSERT_TRUE(state & MORVANE_STATE_INTERRUPTED) << "the render finished before the stop arrived";
+  // A hold while the engine is already stopped: the computation it meant is not running.
+  ASSERT_EQ(0, morvaneHandleStop(handle, MORVANE_STOP_ASYNC));
+  session.clearEvents();
+  ASSERT_EQ(0, morvaneHandleStart(handle, 0));
+  EXPECT_EQ(3u, session.events().size()) << "the resumed computation finished in one pass";
+}
+
 TEST(EngineThreaded, SwitchHardDuringARenderAppliesAtTheNextStart) {
   Session session;
   const std::string binary = heavyBinary(10);

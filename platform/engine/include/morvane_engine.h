@@ -36,7 +36,8 @@ enum MorvaneResult {
   MorvaneResult_BadBinary = 4,       /* malformed, foreign or unsupported binary */
   MorvaneResult_OutOfMemory = 5,     /* the allocate callback returned null */
   MorvaneResult_NotReady = 6,        /* output not computed yet, or a call re-entered Start */
-  MorvaneResult_Unsupported = 7      /* API version or texture platform this engine does not offer */
+  MorvaneResult_Unsupported = 7,     /* API version or texture platform this engine does not offer */
+  MorvaneResult_TooLarge = 8         /* the output needs more memory than the process may get */
 };
 
 /* ---- Records -------------------------------------------------------------------------------- */
@@ -91,7 +92,8 @@ typedef struct MorvaneResources {
   uint8_t reserved1[36];
   uint64_t memoryBudget;      /* 72: cache budget in bytes (0: the engine's default, 1 GiB) */
   uint64_t memoryBudgetCopy;  /* 80: written by the client, not read */
-  uint8_t reserved2[24];
+  uint64_t memoryLimit;       /* 88: working memory an output may need (0: what the process may get) */
+  uint8_t reserved2[16];
 } MorvaneResources;
 
 /* Opaque client data handed to morvaneContextInitImpl (16 bytes), kept by the context. */
@@ -115,7 +117,9 @@ typedef struct MorvaneInputDesc {
 
 /* morvaneHandleGetOutputDesc. width and height are what the output is computed at with the current
  * "$outputsize" value and maximum node size. format is the format produced (a block-compressed request
- * is produced as its nearest uncompressed format). */
+ * is produced as its nearest uncompressed format). flags: MORVANE_OUTPUT_TOO_LARGE when the output at
+ * that size needs more working memory than the handle's limit; such an output is refused when
+ * computed. */
 typedef struct MorvaneOutputDesc {
   uint32_t uid;       /* 0 */
   uint32_t type;      /* 4 */
@@ -124,7 +128,7 @@ typedef struct MorvaneOutputDesc {
   uint32_t width;     /* 16 */
   uint32_t height;    /* 20 */
   uint32_t graphUid;  /* 24 */
-  uint32_t reserved;
+  uint32_t flags;     /* 28 */
 } MorvaneOutputDesc;
 
 /* morvaneEngineGetStatistics: counts since the context was created. */
@@ -144,6 +148,7 @@ typedef struct MorvaneEngineStatistics {
 #define MORVANE_GET_VALUE 0x10u           /* morvaneHandleGetOutputs: copy a value output's bytes (16) */
 #define MORVANE_STOP_ASYNC 0x1u           /* morvaneHandleStop: make Start return at the next tile boundary */
 #define MORVANE_SWITCH_RESOURCES 0x1u     /* morvaneHandleSwitchHard: apply a new resources record */
+#define MORVANE_OUTPUT_TOO_LARGE 0x1u     /* MorvaneOutputDesc.flags: refused for its working memory */
 
 #define MORVANE_STATE_COMPUTING 0x1u      /* Start is running */
 #define MORVANE_STATE_JOBS_QUEUED 0x2u    /* jobs wait for Start */
@@ -210,7 +215,11 @@ typedef int (*PFN_morvaneHandlePushOutputs)(MorvaneHandle* handle, uint32_t flag
                                             uint32_t count, void* userData);
 /* Drops every queued job (and what an interrupted job had delivered). */
 typedef int (*PFN_morvaneHandleFlush)(MorvaneHandle* handle);
-/* Runs the queued jobs in order; returns early (0) after morvaneHandleStop. flags must be 0. */
+/* Runs the queued jobs in order; returns early (0) after morvaneHandleStop. flags must be 0. Memory
+ * never fails a Start: an image output that would need more working memory than the limit is refused
+ * before anything is allocated, and one whose allocation fails anyway fails alone. Both are still
+ * reported through output-completed; fetching them gives MorvaneResult_TooLarge or
+ * MorvaneResult_OutOfMemory. */
 typedef int (*PFN_morvaneHandleStart)(MorvaneHandle* handle, uint32_t flags);
 /* query must be 0; *state receives MORVANE_STATE_* bits. */
 typedef int (*PFN_morvaneHandleGetState)(MorvaneHandle* handle, uint32_t query, uint32_t* state);
@@ -218,8 +227,10 @@ typedef int (*PFN_morvaneHandleGetState)(MorvaneHandle* handle, uint32_t query, 
  * effect at the next Start when a computation is running. */
 typedef int (*PFN_morvaneHandleSwitchHard)(MorvaneHandle* handle, uint32_t mode, const MorvaneResources* resources,
                                            const void* reserved, uint32_t reservedSize);
-/* flags MORVANE_STOP_ASYNC; any thread. A stop that arrives while Start is not running makes the next
- * Start return at its first tile boundary. */
+/* flags MORVANE_STOP_ASYNC; any thread. A stop applies to the computation it was meant for: the Start
+ * running when it arrives; when none runs, the next Start, but only if jobs were pushed since the last
+ * Start began (the computation being set up). A stop that finds only the jobs an earlier stopped Start
+ * left behind, or no jobs, does nothing; Flush drops a pending stop. */
 typedef int (*PFN_morvaneHandleStop)(MorvaneHandle* handle, uint32_t flags);
 /* flags MORVANE_GET_TEXTURE: buffer is `count` TextureAgnostic records (ownership of the pixels passes to
  * the caller); MORVANE_GET_VALUE: buffer is `count` blocks of 16 bytes (floats or 32-bit ints, unused
@@ -304,7 +315,8 @@ static_assert(offsetof(MorvaneTexture, width) == 8 && offsetof(MorvaneTexture, h
 static_assert(offsetof(MorvaneTextureInput, owner) == 16, "owner pointer follows the record");
 static_assert(sizeof(TextureAgnostic) == 40 && offsetof(TextureAgnostic, platform) == 32, "agnostic texture");
 static_assert(sizeof(MorvaneResources) == 112 && offsetof(MorvaneResources, coreDisabled) == 4 &&
-                  offsetof(MorvaneResources, memoryBudget) == 72 && offsetof(MorvaneResources, memoryBudgetCopy) == 80,
+                  offsetof(MorvaneResources, memoryBudget) == 72 && offsetof(MorvaneResources, memoryBudgetCopy) == 80 &&
+                  offsetof(MorvaneResources, memoryLimit) == 88,
               "resources record");
 static_assert(sizeof(MorvaneContextData) == 16, "context data");
 #endif

@@ -71,7 +71,11 @@ Handle::Handle(std::shared_ptr<Context> context, asm_::Binary binary, const Reso
 Handle::~Handle() { shutdown(); }
 
 void Handle::shutdown() {
-  stop_.store(true);
+  {
+    std::lock_guard<std::mutex> stopLock(stopMutex_);
+    shuttingDown_ = true;
+    stop_.store(true);
+  }
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (auto& output : outputs_) dropTexture(output);
   dropEncoding();
@@ -83,6 +87,7 @@ void Handle::shutdown() {
 
 void Handle::applyResources(const ResourceGrant& grant) {
   if (!pool_ || pool_->threadCount() != grant.threads) pool_ = std::make_unique<WorkerPool>(grant.threads);
+  memoryLimit_ = grant.memoryLimit;
   context_->reportEvictions(context_->cache().setBudget(grant.memoryBudget));
 }
 
@@ -93,7 +98,9 @@ Evaluation Handle::evaluation(const std::atomic<bool>& stop) {
 void Handle::enqueue(Job job) {
   job.id = nextJobId_++;
   jobs_.push_back(std::move(job));
+  std::lock_guard<std::mutex> stopLock(stopMutex_);
   queued_.store(jobs_.size());
+  pushedSinceStart_ = true;
 }
 
 int Handle::pushSetInput(uint32_t flags, uint32_t index, uint32_t type, const void* value, void* userData) {
@@ -138,19 +145,24 @@ int Handle::pushOutputs(uint32_t flags, const uint32_t* indices, uint32_t count,
 int Handle::flush() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   jobs_.clear();
-  queued_.store(0);
   dropEncoding();
   interrupted_.store(false);
   // Nothing is left to stop. What an interrupted run finished stays in resume_, keyed by content, and is
   // used if the same work is pushed again.
-  if (!running_.load()) stop_.store(false);
+  std::lock_guard<std::mutex> stopLock(stopMutex_);
+  queued_.store(0);
+  stopPending_ = false;
+  pushedSinceStart_ = false;
   return MorvaneResult_Ok;
 }
 
 int Handle::stop(uint32_t flags) {
   if (flags != MORVANE_STOP_ASYNC) return MorvaneResult_InvalidArgument;
-  // Only a computation that runs or waits in the queue can be stopped.
-  if (running_.load() || queued_.load() > 0) stop_.store(true);
+  // The running Start, or the computation being set up. What a stopped Start left in the queue is not
+  // running: stopping it again would only make its resumption return at once.
+  std::lock_guard<std::mutex> stopLock(stopMutex_);
+  if (running_.load()) stop_.store(true);
+  else if (queued_.load() > 0 && pushedSinceStart_) stopPending_ = true;
   return MorvaneResult_Ok;
 }
 
@@ -236,11 +248,40 @@ void Handle::applyInput(const Job& job) {
   input.image = std::move(image);
 }
 
-Handle::Step Handle::computeOutput(const Job& job, uint32_t index, const std::atomic<bool>& stop) {
-  const BinaryOutput& output = binary_.outputs[index];
-  OutputState& state = outputs_[index];
+uint64_t Handle::workingMemoryOf(uint32_t index) const {
   int width, height;
   outputSize(index, width, height);
+  return workingMemory(binary_.outputs[index], width, height);
+}
+
+Handle::Step Handle::computeOutput(const Job& job, uint32_t index, const std::atomic<bool>& stop) {
+  OutputState& state = outputs_[index];
+  auto fail = [&](int failure) {
+    dropTexture(state);
+    state.failure = failure;
+    state.finished = true;
+    return Step::Failed;
+  };
+  state.failure = MorvaneResult_Ok;
+  // Refused before anything is allocated: the process could not hold it.
+  if (workingMemoryOf(index) > memoryLimit_) return fail(MorvaneResult_TooLarge);
+  int width, height;
+  outputSize(index, width, height);
+  try {
+    const Step step = produceOutput(job, index, width, height, stop);
+    return step == Step::Failed ? fail(MorvaneResult_OutOfMemory) : step;
+  } catch (const std::bad_alloc&) {
+    // What was allocated for this output is freed on the way out; the output alone fails.
+    dropEncoding();
+    resume_.partial.reset();
+    return fail(MorvaneResult_OutOfMemory);
+  }
+}
+
+Handle::Step Handle::produceOutput(const Job& job, uint32_t index, int width, int height,
+                                   const std::atomic<bool>& stop) {
+  const BinaryOutput& output = binary_.outputs[index];
+  OutputState& state = outputs_[index];
   const Evaluation e = evaluation(stop);
   if (output.type != IOType::Image) {
     Produced produced = produceValueOutput(e, index, width, height, state.value.data());
@@ -272,7 +313,22 @@ int Handle::start(uint32_t flags) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (flags != 0) return MorvaneResult_InvalidArgument;
   if (running_.load()) return MorvaneResult_NotReady;  // called again from a callback
-  running_.store(true);
+  {
+    std::lock_guard<std::mutex> stopLock(stopMutex_);
+    running_.store(true);
+    stop_.store(stopPending_ || shuttingDown_);
+    stopPending_ = false;
+    pushedSinceStart_ = false;
+  }
+  // Not running any more however Start ends, an exception from a callback included.
+  struct Finished {
+    Handle& handle;
+    ~Finished() {
+      std::lock_guard<std::mutex> stopLock(handle.stopMutex_);
+      handle.running_.store(false);
+      handle.stop_.store(handle.shuttingDown_);
+    }
+  } finished{*this};
   {
     std::lock_guard<std::mutex> pending(resourcesMutex_);
     if (pendingGrant_) {
@@ -329,8 +385,6 @@ int Handle::start(uint32_t flags) {
   }
   interrupted_.store(interrupted);
   if (!interrupted) resume_.clear();
-  running_.store(false);
-  stop_.store(false);
   return MorvaneResult_Ok;
 }
 
@@ -342,6 +396,7 @@ int Handle::getOutputs(uint32_t flags, uint32_t index, uint32_t count, void* buf
     const bool image = binary_.outputs[k].type == IOType::Image;
     if (image != (flags == MORVANE_GET_TEXTURE)) return MorvaneResult_InvalidArgument;
     if (!outputs_[k].finished) return MorvaneResult_NotReady;
+    if (outputs_[k].failure != MorvaneResult_Ok) return outputs_[k].failure;
   }
   for (uint32_t k = index; k < index + count; ++k) {
     OutputState& state = outputs_[k];
@@ -353,7 +408,8 @@ int Handle::getOutputs(uint32_t flags, uint32_t index, uint32_t count, void* buf
       // Handed over already: make another from the cached node results.
       std::atomic<bool> never{false};
       Job job;
-      if (computeOutput(job, k, never) != Step::Done) return MorvaneResult_OutOfMemory;
+      if (computeOutput(job, k, never) != Step::Done)
+        return state.failure != MorvaneResult_Ok ? state.failure : MorvaneResult_OutOfMemory;
     }
     std::memcpy(static_cast<TextureAgnostic*>(buffer) + (k - index), &state.texture, sizeof(TextureAgnostic));
     state.holdsTexture = false;
@@ -393,6 +449,7 @@ int Handle::describeOutput(uint32_t index, MorvaneOutputDesc& desc) {
     desc.width = static_cast<uint32_t>(width);
     desc.height = static_cast<uint32_t>(height);
   }
+  if (workingMemoryOf(index) > memoryLimit_) desc.flags |= MORVANE_OUTPUT_TOO_LARGE;
   return MorvaneResult_Ok;
 }
 
@@ -423,7 +480,9 @@ int Handle::transferFrom(Handle& previous, const void* mapping) {
     for (size_t k = 0; k < binary_.outputs.size(); ++k) {
       const BinaryOutput& now = binary_.outputs[k];
       auto it = previousOutputs.find(now.uid);
-      if (it == previousOutputs.end() || !previous.outputs_[it->second].finished) continue;
+      if (it == previousOutputs.end() || !previous.outputs_[it->second].finished ||
+          previous.outputs_[it->second].failure != MorvaneResult_Ok)
+        continue;
       const BinaryOutput& before = previous.binary_.outputs[it->second];
       const bool sameDelivery = now.type == before.type && now.format == before.format &&
                                 now.mipmaps == before.mipmaps && now.relativeSize == before.relativeSize &&

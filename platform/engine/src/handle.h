@@ -64,7 +64,8 @@ class Handle {
     size_t delivered = 0;  // outputs of this job already delivered (kept across a stop)
   };
   struct OutputState {
-    bool finished = false;    // computed for the current inputs at least once
+    bool finished = false;    // computed for the current inputs at least once (or failed: see failure)
+    int failure = MorvaneResult_Ok;  // why the last computation gave nothing: too large, out of memory
     bool holdsTexture = false;
     TextureAgnostic texture{};  // the latest texture, until handed over
     std::array<uint8_t, 16> value{};
@@ -75,6 +76,8 @@ class Handle {
   void applyResources(const ResourceGrant& grant);
   void applyInput(const Job& job);
   Step computeOutput(const Job& job, uint32_t output, const std::atomic<bool>& stop);
+  Step produceOutput(const Job& job, uint32_t output, int width, int height, const std::atomic<bool>& stop);
+  uint64_t workingMemoryOf(uint32_t output) const;
   void outputSize(uint32_t output, int& width, int& height) const;
   void dropTexture(OutputState& state);
   void dropEncoding();
@@ -94,7 +97,14 @@ class Handle {
   uint64_t encodingJob_ = 0;
 
   std::recursive_mutex mutex_;  // every call but stop, state and switchHard
+  uint64_t memoryLimit_ = 0;    // working memory one output may need
+
+  // Which computation a stop applies to. stop_ is what the running Start and its workers read.
+  std::mutex stopMutex_;
   std::atomic<bool> stop_{false};
+  bool stopPending_ = false;     // for the next Start: the computation being set up
+  bool pushedSinceStart_ = false;
+  bool shuttingDown_ = false;
   std::atomic<bool> running_{false};
   std::atomic<bool> interrupted_{false};
   std::atomic<size_t> queued_{0};

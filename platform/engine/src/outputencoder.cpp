@@ -77,6 +77,19 @@ int mipLevelCount(int width, int height, uint32_t requested) {
   return requested == 0 ? full : std::min<int>(full, static_cast<int>(std::min<uint32_t>(requested, 255)));
 }
 
+uint64_t textureBytes(const BinaryOutput& output, int width, int height) {
+  PixelLayout layout;
+  producedLayout(output.format, layout);
+  const auto levels = levelsOf(width, height, mipLevelCount(width, height, output.mipmaps), layout.pixelBytes());
+  const Level& last = levels.back();
+  return last.offset + static_cast<uint64_t>(last.width) * last.height * layout.pixelBytes();
+}
+
+uint64_t workingMemory(const BinaryOutput& output, int width, int height) {
+  const uint64_t nodes = 2 * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 * sizeof(float);
+  return nodes + (output.type == asm_::IOType::Image ? textureBytes(output, width, height) : 0);
+}
+
 Produced prepareImageOutput(const Evaluation& e, uint32_t index, int width, int height, OutputEncoding& encoding) {
   const BinaryOutput& output = e.binary.outputs[index];
   PixelLayout layout;

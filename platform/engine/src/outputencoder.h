@@ -13,6 +13,11 @@ namespace mvn::engine {
 
 // Levels of a full chain down to 1 x 1, or `requested` levels when that is fewer.
 int mipLevelCount(int width, int height, uint32_t requested);
+// Bytes of an image output's texture with its levels at width x height.
+uint64_t textureBytes(const asm_::BinaryOutput& output, int width, int height);
+// Working memory an output needs at width x height: its texture and two four-channel float node results
+// of that size (a node and the input it reads), the least any chain of operations holds at once.
+uint64_t workingMemory(const asm_::BinaryOutput& output, int width, int height);
 
 // An image output being encoded: the texture and the remaining bands. Kept across a stop.
 struct OutputEncoding {

@@ -17,11 +17,16 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::work(Step& step) {
   for (;;) {
-    if (step.stop->load(std::memory_order_relaxed)) return;
+    if (step.stop->load(std::memory_order_relaxed) || step.failed.load(std::memory_order_relaxed)) return;
     size_t k = step.next.fetch_add(1, std::memory_order_relaxed);
     if (k >= step.pending->size()) return;
     int band = (*step.pending)[k];
-    (*step.fn)(band);
+    try {
+      (*step.fn)(band);
+    } catch (...) {
+      if (!step.failed.exchange(true)) step.failure = std::current_exception();
+      return;
+    }
     // Each band owns its own byte; the step's end is synchronised through the pool mutex.
     (*step.done)[band] = 1;
   }
@@ -69,6 +74,7 @@ bool WorkerPool::run(const std::function<void(int)>& fn, std::vector<uint8_t>& d
     finished_.wait(lock, [&] { return busy_ == 0; });
     step_ = nullptr;
   }
+  if (step.failure) std::rethrow_exception(step.failure);
   for (int band : pending)
     if (!done[band]) return false;
   return true;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -23,7 +24,8 @@ class WorkerPool {
   int threadCount() const { return static_cast<int>(workers_.size()) + 1; }
 
   // Runs fn(band) for every band whose done[band] is 0 and sets done[band] to 1 when it finished.
-  // Returns true when every band is done, false when `stop` ended the step early.
+  // Returns true when every band is done, false when `stop` ended the step early. An exception thrown by
+  // a band ends the step and is thrown again here once no thread runs a band any more.
   bool run(const std::function<void(int band)>& fn, std::vector<uint8_t>& done, const std::atomic<bool>& stop);
 
  private:
@@ -33,6 +35,8 @@ class WorkerPool {
     const std::vector<int>* pending = nullptr;
     const std::atomic<bool>* stop = nullptr;
     std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;  // the first exception, written by the thread that set `failed`
   };
 
   void workerLoop();
