@@ -3,6 +3,7 @@
 
 #include "fixtures.h"
 #include "mvn/asm/consistency.h"
+#include "mvn/asm/container.h"
 
 namespace mvn::asm_ {
 namespace {
@@ -55,6 +56,50 @@ TEST(Consistency, DisagreementsAreRejected) {
     std::string error;
     EXPECT_FALSE(checkConsistency(c.xml, assembly, error)) << c.xml;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace mvn::asm_
+
+namespace mvn::asm_ {
+namespace {
+
+// `inner` placed as the first content of the root element.
+std::string withContent(const std::string& inner) {
+  const std::string xml = fixtures::describe(fixtures::sampleAssembly());
+  const size_t body = xml.find('>', xml.find("<mvndescription")) + 1;
+  return xml.substr(0, body) + inner + xml.substr(body);
+}
+
+std::string nested(int depth, const std::string& tag = "<n>", const std::string& end = "</n>") {
+  std::string open, close;
+  for (int k = 0; k < depth; ++k) open += tag, close += end;
+  return open + close;
+}
+
+TEST(Consistency, DescriptionsNestedTooDeeplyAreRefusedBeforeParsing) {
+  const Assembly assembly = fixtures::sampleAssembly();
+  const struct {
+    std::string inner;
+    bool accepted;
+  } cases[] = {
+      {nested(200), true},
+      {nested(300), false},
+      {nested(60000), false},  // would overflow the parser's stack
+      {nested(300, "<n a='>'>"), false},
+      {nested(300, "<n/>", ""), true},  // siblings, not nesting
+      {"<!--" + nested(300) + "-->", true},
+      {"<![CDATA[" + nested(300) + "]]>", true},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(c.accepted, checkConsistency(withContent(c.inner), assembly, error)) << c.inner.substr(0, 40);
+    Archive archive = fixtures::sampleArchive();
+    archive.description.data = withContent(c.inner);
+    Archive read;
+    EXPECT_EQ(c.accepted, readArchive(writeArchive(archive).data(), writeArchive(archive).size(), read, error))
+        << c.inner.substr(0, 40) << ": " << error;
   }
 }
 

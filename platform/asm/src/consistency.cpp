@@ -1,5 +1,6 @@
 #include "mvn/asm/consistency.h"
 
+#include <locale>
 #include <map>
 #include <sstream>
 
@@ -17,6 +18,7 @@ Number readNumber(const char* text) {
   std::string trimmed(text);
   while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
   std::istringstream stream(trimmed);
+  stream.imbue(std::locale::classic());  // digits only, whatever locale the host installed
   Number value = 0;
   if (!(stream >> value)) return 0;
   return value;

@@ -143,7 +143,7 @@ bool readArchive(const void* data, size_t size, Archive& out, std::string& error
 
   std::set<std::string> names;
   uint64_t total = 0;
-  int descriptions = 0, assemblies = 0;
+  std::vector<ArchiveFile> files;
   for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(entries); ++index) {
     zip_stat_t stat;
     if (zip_stat_index(zip.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
@@ -185,7 +185,15 @@ bool readArchive(const void* data, size_t size, Archive& out, std::string& error
       return false;
     }
     total += file.data.size();
+    files.push_back(std::move(file));
+  }
+  return sortArchiveEntries(std::move(files), out, error);
+}
 
+bool sortArchiveEntries(std::vector<ArchiveFile> files, Archive& out, std::string& error) {
+  out = Archive{};
+  int descriptions = 0, assemblies = 0;
+  for (ArchiveFile& file : files) {
     if (startsWithAssemblyMagic(file.data)) {
       ++assemblies;
       out.assembly = std::move(file);

@@ -1,5 +1,7 @@
 #include "descriptionxml.h"
 
+#include "xmlnesting.h"
+
 namespace mvn::asm_ {
 
 namespace {
@@ -15,6 +17,8 @@ bool looksLikeXml(const std::string& data) {
 }  // namespace
 
 const TiXmlElement* parseDescription(TiXmlDocument& document, const std::string& text) {
+  // The parser recurses once per nested element: text nested deeper than any description is refused.
+  if (!xmlNestingWithin(text)) return nullptr;
   document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   if (document.Error()) return nullptr;
   return document.FirstChildElement("mvndescription");

@@ -8,7 +8,8 @@
 
 namespace mvn::asm_ {
 
-// Parses `text` into `document`; the description root element, or null.
+// Parses `text` into `document`; the description root element, or null (also for text nested too deeply
+// to parse safely).
 const TiXmlElement* parseDescription(TiXmlDocument& document, const std::string& text);
 // Whether an archive entry is a description.
 bool isDescriptionXml(const std::string& data);

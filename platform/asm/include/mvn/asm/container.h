@@ -39,5 +39,9 @@ std::string writeArchive(const Archive& archive);
 // limits, exactly one description and one assembly. Does not decode the assembly.
 bool readArchive(const void* data, size_t size, Archive& out, std::string& error,
                  const ReadLimits& limits = ReadLimits{});
+// What readArchive does once every entry is inflated: finds the description (by its root element) and
+// the assembly (by its magic) among the files, in order; false unless there is exactly one of each.
+// Also the fuzzing entry past the ZIP layer, whose checksums mutated archives never pass.
+bool sortArchiveEntries(std::vector<ArchiveFile> files, Archive& out, std::string& error);
 
 }  // namespace mvn::asm_
