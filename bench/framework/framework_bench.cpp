@@ -1,6 +1,7 @@
-// Loading descriptions, uid lookups and presets at the sizes of large archives.
+// Loading descriptions, uid lookups, presets and visibility conditions at the sizes of large archives.
 #include "morvane/framework/package.h"
 #include "morvane/framework/preset.h"
+#include "morvane/framework/visibleif.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +111,26 @@ void BM_ApplyPresetByIdentifier(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(preset.apply(*instances[0], Preset::Apply_Merge));
 }
 BENCHMARK(BM_ApplyPresetByIdentifier)->Unit(benchmark::kMicrosecond);
+
+// A visibility condition of `bytes` length: a long sum over an input, which the evaluation must read
+// whole, in time linear in its length.
+void BM_VisibleIfLongExpression(benchmark::State& state) {
+  PackagePtr package = generatedPackage(1, 1);
+  GraphInstances instances;
+  createGraphInstances(instances, *package);
+  std::string text;
+  int terms = 0;
+  for (; static_cast<int64_t>(text.size()) < state.range(0); ++terms) text += "input.in0.x + ";
+  text += "0 == " + std::to_string(terms) + " / 2";  // in0 defaults to (0.5, 0.25, 1)
+  const VisibleIf::DefaultFunctor functor(*instances[0]);
+  for (auto _ : state) {
+    const bool visible = VisibleIf::evaluate(text.c_str(), functor);
+    if (!visible) state.SkipWithError("the long sum came out wrong");
+    benchmark::DoNotOptimize(visible);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_VisibleIfLongExpression)->Arg(10 << 10)->Arg(160 << 10)->Arg(1280 << 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

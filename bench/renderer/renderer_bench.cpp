@@ -12,13 +12,16 @@
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace MorvaneAir;
@@ -47,13 +50,25 @@ void* openLibrary(const std::string& path) {
 
 const std::string cpuEngine = MORVANE_BUILD_DIR "/module/bin/libmorvane_sse2_blend.so.1";
 
+// The processors this process may run on (its affinity mask: taskset, containers, cgroups), which can
+// be fewer than the machine has.
+unsigned usableCpuCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
 RenderOptions options() {
   RenderOptions result;
   result.mMemoryBudget = 2048ull << 20;
-  result.mCpuCount = std::thread::hardware_concurrency();
+  result.mCpuCount = usableCpuCount();
   result.mMaxNodeSize = 13;
   return result;
 }
+
+// Names the engine's thread count in the report.
+void labelThreads(benchmark::State& state) { state.SetLabel(std::to_string(options().mCpuCount) + " engine threads"); }
 
 InputInstanceBase& findInput(GraphInstance& instance, const char* identifier) {
   for (const auto& input : instance.getInputs())
@@ -166,6 +181,7 @@ void BM_SliderDrag(benchmark::State& state) {
     state.counters["nodes_computed"] = static_cast<double>(after.nodesComputed - before.nodesComputed);
     state.SetIterationTime((milliseconds(Clock::now() - oneStart)) / 1000.0);
   }
+  labelThreads(state);
   dlclose(library);
 }
 BENCHMARK(BM_SliderDrag)->Arg(15)->Arg(7)->ArgNames({"flags"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -230,6 +246,7 @@ void BM_Relink(benchmark::State& state) {
     state.counters["first_nodes_computed"] = static_cast<double>(afterFirst.nodesComputed);
     state.SetIterationTime((firstLink + relink) / 1000.0);
   }
+  labelThreads(state);
   dlclose(library);
 }
 BENCHMARK(BM_Relink)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -45,4 +45,12 @@ inline std::string imageOutput(unsigned uid, const std::string& more = "") {
          "\" type=\"5\" format=\"0\" width=\"256\" height=\"256\" " + more + "/>";
 }
 
+// Elements nested `depth` levels deep.
+inline std::string deeplyNested(std::size_t depth) {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += "<n>";
+  for (std::size_t i = 0; i < depth; ++i) text += "</n>";
+  return text;
+}
+
 }  // namespace MorvaneTest

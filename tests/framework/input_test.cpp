@@ -75,6 +75,15 @@ TEST_F(InputTest, AlterOutputsKeepOnlyKnownOutputs) {
   EXPECT_EQ(desc().mOutputs[0].mAffectingInputUids, (vector<UInt>{40}));
 }
 
+TEST_F(InputTest, AlterOutputsSkipPiecesThatAreNotNumbers) {
+  // An output with uid 0 would take every unreadable piece if such pieces read as 0.
+  load("<input identifier=\"a\" uid=\"40\" type=\"0\" alteroutputs=\" ,x,,13, \t,-\"/>", imageOutput(0) + imageOutput(13));
+  EXPECT_EQ(desc().mInputs[0]->mAffectedOutputUids, (vector<UInt>{13}));
+  EXPECT_TRUE(desc().mOutputs[0].mAffectingInputUids.empty());
+  load("<input identifier=\"a\" uid=\"40\" type=\"0\" alteroutputs=\"0, 13\"/>", imageOutput(0) + imageOutput(13));
+  EXPECT_EQ(desc().mInputs[0]->mAffectedOutputUids, (vector<UInt>{0, 13}));
+}
+
 TEST_F(InputTest, GuiAttributesAndImageInputs) {
   load("<input identifier=\"img\" uid=\"1\" type=\"5\"><inputgui label=\"Image\" group=\"\" visibleif=\"true\">"
        "<guiimage format=\"float\"><channels><channel names=\"mask\"/></channels></guiimage></inputgui></input>"

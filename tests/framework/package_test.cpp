@@ -1,7 +1,11 @@
 #include "frameworktesthelpers.h"
+#include "morvane/framework/preset.h"
+#include "morvane/framework/xmlnesting.h"
 #include "outputoptions.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 using namespace MorvaneTest;
 
@@ -27,6 +31,11 @@ TEST(PackageDesc, ParsesGraphsInDocumentOrderAndDropsGraphsWithoutOutputs) {
   ASSERT_NE(package->getLinkData(), nullptr);
 }
 
+TEST(PackageDesc, DeepButReasonableNestingIsRead) {
+  const std::string graphs = "<graphs>" + graphXml(imageOutput(1), "", deeplyNested(200)) + "</graphs>";
+  EXPECT_EQ(packageFromXml("<mvndescription asmuid=\"1\">" + graphs + "</mvndescription>")->getGraphs().size(), 1u);
+}
+
 TEST(PackageDesc, RejectedDescriptionsGiveNoGraphs) {
   const std::string graphs = "<graphs>" + graphXml(imageOutput(1)) + "</graphs>";
   const std::string texts[] = {
@@ -36,6 +45,9 @@ TEST(PackageDesc, RejectedDescriptionsGiveNoGraphs) {
       "<mvndescription asmuid=\"1\"/>",                         // no graphs
       "<other asmuid=\"1\">" + graphs + "</other>",             // wrong root
       "not xml at all <<<",
+      // nested deeper than the parser may descend: 50000 levels would exhaust its stack
+      "<mvndescription asmuid=\"1\">" + graphs + deeplyNested(50000) + "</mvndescription>",
+      "<mvndescription asmuid=\"1\">" + graphs + deeplyNested(MaxXmlNesting) + "</mvndescription>",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -187,6 +199,17 @@ TEST(GlobalCallbacks, AllocationsAreAlignedAndRoutedThroughTheInstance) {
   }
   GlobalCallbacks::setInstance(previous);
   EXPECT_GT(counting.allocations, 3);
+}
+
+TEST(GlobalCallbacks, MemoryThatCannotBeHadThrowsInsteadOfAsserting) {
+  struct Exhausted : GlobalCallbacks {
+    void* memoryAlloc(std::size_t, std::size_t) override { return nullptr; }
+  } exhausted;
+  GlobalCallbacks* previous = GlobalCallbacks::currentInstance();
+  GlobalCallbacks::setInstance(&exhausted);
+  EXPECT_THROW(MorvaneAir::vector<char>(64), std::bad_alloc);
+  EXPECT_THROW(newObject<Preset>(), std::bad_alloc);
+  GlobalCallbacks::setInstance(previous);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "frameworktesthelpers.h"
 #include "morvane/framework/inputimage.h"
 #include "morvane/framework/preset.h"
+#include "morvane/framework/xmlnesting.h"
 
 #include <gtest/gtest.h>
 
@@ -81,13 +82,16 @@ TEST(PresetText, WrittenByteForByte) {
 }
 
 TEST(PresetText, MalformedTextIsRejectedWithoutChangingTheList) {
-  const char* const texts[] = {
+  const std::string texts[] = {
       "", "<mvnpresets>", "<mvnpreset pkgurl=\"a\"/>", "<mvnpresets formatversion=\"1.1\" count=\"0\" >\n</mvnpresets>\n",
       "<other/>", "garbage &&& <",
+      // nested deeper than the parser may descend (50000 levels would exhaust its stack)
+      "<mvnpresets><mvnpreset label=\"x\">" + deeplyNested(50000) + "</mvnpreset></mvnpresets>",
+      "<mvnpresets><mvnpreset label=\"x\">" + deeplyNested(MaxXmlNesting) + "</mvnpreset></mvnpresets>",
   };
   Presets presets(1);
-  for (const char* text : texts) {
-    EXPECT_FALSE(parsePresets(presets, text)) << text;
+  for (const std::string& text : texts) {
+    EXPECT_FALSE(parsePresets(presets, string(text.c_str()))) << text.substr(0, 80);
     EXPECT_EQ(presets.size(), 1u);
   }
   EXPECT_TRUE(parsePresets(presets, "<mvnpresets><mvnpreset label=\"x\"><presetinput uid=\"3\"/></mvnpreset></mvnpresets>"));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 #include <vector>
@@ -56,6 +57,36 @@ TEST(RenderTokenThreads, TexturesAreQueuedFromAnyThread) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_TRUE(engine.hasTexturesToRelease());
   EXPECT_EQ(engine.pendingReleaseCount(), 2000u);
+}
+
+TEST(RenderTokenThreads, HandingImagesBackLosesNoneThatArriveMeanwhile) {
+  TestEngine testEngine;
+  Details::Engine& engine = testEngine.get();
+  Details::RenderToken token;
+  constexpr int Count = 20000;
+  std::atomic<bool> delivering{true};
+  std::thread render([&] {
+    for (int i = 0; i < Count; ++i) {
+      MorvaneAir::TextureAgnostic texture{};
+      token.setResult(newObject<RenderResultImage>(texture, nullptr, &engine));
+    }
+    delivering.store(false);
+  });
+  std::size_t handedBack = 0;
+  while (delivering.load())
+    if (token.releaseEngineImage(engine.getInstanceUid())) ++handedBack;
+  render.join();
+  if (token.releaseEngineImage(engine.getInstanceUid())) ++handedBack;
+  // Every texture went back to the engine exactly once: replaced by a newer result, or handed back.
+  EXPECT_GT(handedBack, 0u);
+  EXPECT_EQ(engine.pendingReleaseCount(), static_cast<std::size_t>(Count));
+
+  // A result that is not this engine's image stays for the client.
+  token.setResult(newObject<RenderResultNumerical<int>>(7));
+  EXPECT_FALSE(token.releaseEngineImage(engine.getInstanceUid()));
+  UniquePtr<RenderResultBase> kept(token.takeResult());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(static_cast<RenderResultNumerical<int>&>(*kept).mValue, 7);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include "textconversion.h"
 
+#include "morvane/framework/preset.h"
+#include "morvane/framework/renderresult.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
 
 using namespace MorvaneAir;
 using namespace MorvaneAir::TextConversion;
@@ -89,6 +95,31 @@ TEST(TextConversion, ValueFromText) {
   EXPECT_FALSE(valueFromText(string(""), i));
   EXPECT_TRUE(valueFromText(string("-8"), i));
   EXPECT_EQ(i, -8);
+}
+
+// A host may install a decimal-comma locale globally, for C++ streams as well as for the C library
+// (the COMMA_LOCALE run of this suite covers the C library's): numbers still read and write with a point
+// and without digit grouping.
+TEST(TextConversion, NumbersIgnoreTheGlobalLocale) {
+  std::locale comma;
+  try {
+    comma = std::locale("de_DE.UTF-8");
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+  }
+  const std::locale previous = std::locale::global(comma);
+  EXPECT_EQ(valueToText(Math::Vector2<float>{0.5f, 1234567.0f}), "0.5,1.23457e+06");
+  EXPECT_EQ(valueToText(1234567), "1234567");
+  EXPECT_FLOAT_EQ(readNumber<float>("2.5"), 2.5f);
+  EXPECT_EQ(readNumber<int>("0x10"), 0);  // read by the stream fallback
+  EXPECT_EQ(RenderResultNumerical<Math::Vector2<float>>({0.25f, 3000.0f}).valueToText(), "0.25,3000");
+  EXPECT_EQ(RenderResultNumerical<int>(12345).valueToText(), "12345");
+  Presets presets(1);
+  presets[0].mInputValues.push_back({123456, "x", 0, "0.5"});
+  std::ostringstream written;  // the caller's stream, in the global locale
+  writePresets(written, presets);
+  EXPECT_NE(written.str().find("uid=\"123456\" type=\"0\""), std::string::npos) << written.str();
+  std::locale::global(previous);
 }
 
 TEST(TextConversion, NaNAlwaysDiffers) {

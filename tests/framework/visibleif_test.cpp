@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace MorvaneTest;
 
 namespace {
@@ -75,8 +77,31 @@ TEST_F(VisibleIfTest, Expressions) {
       {"falsehood", false},
       {"0", false},
       {"0.0 || 0", false},
+      // Decimal numbers read the same under every process locale.
+      {"0.5 + 0.25 == 0.75", true},
+      {"input.tint.y == 0.7", true},
+      {".5 == 0.5 && 5. == 5", true},
+      {"1e3 == 1000 && 2.5e-1 == 0.25", true},
+      {"1e == 1", true},  // an incomplete exponent is not part of the number: "e" ends the expression
+      {"1e99 > 1e38", true},  // beyond the float range: infinity
+      {"inf > 1e38", true},
+      {"input [\"count\"] == 0", true},  // no space before the bracket: not a reference, nothing is read
+      {"  input[\"count\"]==2", true},
+      {"input[\"count\" ] == 2", true},  // an unclosed quoted reference ends the expression
   };
   for (const Case& c : cases) EXPECT_EQ(visible(c.text), c.expected) << c.text;
+}
+
+TEST_F(VisibleIfTest, LongExpressionsAreReadWhole) {
+  // 160 KB of "1 + ": every term must be read for the sum to come out right.
+  constexpr int Terms = 40000;
+  std::string sum;
+  for (int i = 0; i < Terms; ++i) sum += "1 + ";
+  EXPECT_TRUE(visible((sum + "0 == " + std::to_string(Terms)).c_str()));
+  EXPECT_FALSE(visible((sum + "0 == " + std::to_string(Terms + 1)).c_str()));
+  std::string references;
+  for (int i = 0; i < Terms / 4; ++i) references += "input.count + input[\"count\"] + ";
+  EXPECT_TRUE(visible((references + "0 == " + std::to_string(Terms) + " && input.tint.y > 0.5").c_str()));
 }
 
 TEST_F(VisibleIfTest, IsInputVisibleUsesTheDescriptionText) {

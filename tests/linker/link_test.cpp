@@ -2,6 +2,7 @@
 // and misuse of the interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -239,6 +240,73 @@ TEST(Link, CreatedOutputsDeriveFormatSizeFlipAndChannels) {
   }
 }
 
+// The uid each input and output of one push ends up with: its own unless the push reported a renaming.
+std::map<unsigned, unsigned> pushNamed(Linker& linker, const Assembly& assembly, uint32_t tag) {
+  linker.collisions.clear();
+  EXPECT_EQ(linker.push(assembly, tag), 0);
+  std::map<unsigned, unsigned> names;
+  for (const Graph& graph : assembly.graphs) {
+    for (const GraphInput& input : graph.inputs) names[input.uid] = input.uid;
+    for (const GraphOutput& output : graph.outputs) names[output.uid] = output.uid;
+  }
+  for (const auto& c : linker.collisions) names[c.previousUid] = c.newUid;
+  return names;
+}
+
+unsigned createFrom(Linker& linker, unsigned source) {
+  MorvaneLinkerOutputCreateRecord record = identityRecord(source);
+  record.flipMode = 2;
+  unsigned uid = source;
+  EXPECT_EQ(morvaneLinkerHandleCreateOutputEx(linker.handle(), &uid, &record), 0);
+  return uid;
+}
+
+TEST(Link, EveryPushTagKeepsItsUidsAcrossLinksAndNoUidChangesHands) {
+  const Assembly sample = fixtures::sampleAssembly();
+  Linker linker;
+  std::map<uint32_t, std::map<unsigned, unsigned>> first;
+  std::set<unsigned> given;
+  for (uint32_t tag : {1u, 2u, 3u}) {
+    first[tag] = pushNamed(linker, sample, tag);
+    for (const auto& [uid, name] : first[tag]) EXPECT_TRUE(given.insert(name).second) << name;
+  }
+  const unsigned createdA = createFrom(linker, first[2].at(110));
+  const unsigned createdB = createFrom(linker, first[2].at(110));
+  EXPECT_NE(createdA, createdB);
+  EXPECT_TRUE(given.insert(createdA).second && given.insert(createdB).second);
+  linker.link();
+
+  // Later links in which tags go, come back, arrive in another order or first appear.
+  const std::vector<std::vector<uint32_t>> links = {{3, 2}, {4, 2, 1}, {1, 3, 5}, {2}};
+  for (const auto& tags : links) {
+    ASSERT_EQ(linker.clear(), 0);
+    for (uint32_t tag : tags) {
+      SCOPED_TRACE(tag);
+      const auto names = pushNamed(linker, sample, tag);
+      if (first.count(tag) != 0) {
+        EXPECT_EQ(names, first[tag]);
+      } else {
+        first[tag] = names;
+        for (const auto& [uid, name] : names) EXPECT_TRUE(given.insert(name).second) << name;
+      }
+    }
+    if (std::find(tags.begin(), tags.end(), 2u) != tags.end()) {
+      EXPECT_EQ(createFrom(linker, first[2].at(110)), createdA);
+      EXPECT_EQ(createFrom(linker, first[2].at(110)), createdB);
+    }
+    const Binary binary = linker.link();
+    EXPECT_EQ(binary.inputs.size(), 4 * tags.size());
+  }
+
+  // The same tag twice in one link: the second copy cannot share the first one's uids.
+  ASSERT_EQ(linker.clear(), 0);
+  EXPECT_EQ(pushNamed(linker, sample, 1), first[1]);
+  for (const auto& [uid, name] : pushNamed(linker, sample, 1)) EXPECT_TRUE(given.insert(name).second) << name;
+  const Binary binary = linker.link();
+  std::set<uint32_t> uids;
+  for (const BinaryInput& input : binary.inputs) EXPECT_TRUE(uids.insert(input.uid).second);
+}
+
 TEST(Link, CacheMappingFollowsStructureNotUids) {
   Linker linker;
   ASSERT_EQ(linker.push(fixtures::sampleAssembly(), 1), 0);
@@ -250,7 +318,7 @@ TEST(Link, CacheMappingFollowsStructureNotUids) {
   ASSERT_EQ(mapping->nodeCount, first.nodes.size());
   for (uint32_t k = 0; k < mapping->nodeCount; ++k) EXPECT_EQ(mapping->previousNode[k], CacheMapping::None);
 
-  // Another package pushed first renames this one's uids; its nodes still map onto the first link's.
+  // Another package pushed first; its nodes do not map, this package's still map onto the first link's.
   Assembly other = fixtures::sampleAssembly();
   other.graphs[0].nodes[1].params[1] = fixtures::constant(Value::ints(IOType::Int, 9));  // perlin octaves
   ASSERT_EQ(linker.clear(), 0);
@@ -260,8 +328,8 @@ TEST(Link, CacheMappingFollowsStructureNotUids) {
   unsigned renamedBaseColor = 0;
   for (const auto& c : linker.collisions)
     if (c.type == MorvaneLinkerUIDCollision_Output && c.previousUid == 110) renamedBaseColor = c.newUid;
-  ASSERT_EQ(linker.select(renamedBaseColor), 0);
-  ASSERT_EQ(linker.select(110), 0);  // the other package's base colour
+  ASSERT_EQ(linker.select(renamedBaseColor), 0);  // the other package's base colour
+  ASSERT_EQ(linker.select(110), 0);               // this package's keeps its uid
   const Binary second = linker.link();
   mapping = linker.cacheMapping();
   ASSERT_EQ(mapping->nodeCount, 8u);

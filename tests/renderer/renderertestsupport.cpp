@@ -4,9 +4,15 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace RendererTest {
 
@@ -34,7 +40,8 @@ FakeEngine::FakeEngine(const std::string& path)
       mStep(reinterpret_cast<PFN_fakeEngineStep>(mLibrary.symbol("fakeEngineStep"))),
       mGetInput(reinterpret_cast<PFN_fakeEngineGetInput>(mLibrary.symbol("fakeEngineGetInput"))),
       mSetApiVersion(reinterpret_cast<PFN_fakeEngineSetApiVersion>(mLibrary.symbol("fakeEngineSetApiVersion"))),
-      mSetStateBits(reinterpret_cast<PFN_fakeEngineSetStateBits>(mLibrary.symbol("fakeEngineSetStateBits"))) {
+      mSetStateBits(reinterpret_cast<PFN_fakeEngineSetStateBits>(mLibrary.symbol("fakeEngineSetStateBits"))),
+      mSetFailingOutput(reinterpret_cast<PFN_fakeEngineSetFailingOutput>(mLibrary.symbol("fakeEngineSetFailingOutput"))) {
   reinterpret_cast<PFN_fakeEngineReset>(mLibrary.symbol("fakeEngineReset"))();
 }
 
@@ -136,6 +143,47 @@ UInt engineInputUid(const Renderer& renderer, const GraphInstance& instance, con
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (inputs[i]->mDesc.mIdentifier == identifier.c_str()) return entry->state->getBinary().inputs[i].uidCurrent;
   throw std::runtime_error("no input " + identifier);
+}
+
+std::size_t renderThreadCount() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == Details::RendererImpl::RenderThreadName) ++count;
+  }
+  return count;
+}
+
+std::size_t settledRenderThreadCount(std::size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::size_t count = renderThreadCount();
+  while (count != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+    count = renderThreadCount();
+  }
+  return count;
+}
+
+void runWithDeadline(const std::function<void()>& body, int seconds) {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread worker([&] {
+    body();
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    finished.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(mutex);
+  if (!finished.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; })) {
+    std::fprintf(stderr, "%s: still running after %d s: the renderer hangs\n",
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name(), seconds);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+  }
+  lock.unlock();
+  worker.join();
 }
 
 }  // namespace RendererTest

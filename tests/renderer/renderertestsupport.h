@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,7 @@ public:
   float inputFloat(UInt uid) const;
   void setApiVersion(UInt version) const { mSetApiVersion(version); }
   void setStateBits(UInt bits) const { mSetStateBits(bits); }
+  void setFailingOutput(UInt uid) const { mSetFailingOutput(uid); }
 
 private:
   Library mLibrary;
@@ -60,6 +62,7 @@ private:
   PFN_fakeEngineGetInput mGetInput;
   PFN_fakeEngineSetApiVersion mSetApiVersion;
   PFN_fakeEngineSetStateBits mSetStateBits;
+  PFN_fakeEngineSetFailingOutput mSetFailingOutput;
 };
 
 struct PackageDeleter {
@@ -116,5 +119,17 @@ RenderOptions defaultOptions();
 
 // The uid the engine knows an input of an instance by in the renderer's current link.
 UInt engineInputUid(const Renderer& renderer, const GraphInstance& instance, const std::string& identifier);
+
+// Render threads alive in this process, found by name (sanitizers and libraries run threads of their own).
+std::size_t renderThreadCount();
+// The render-thread count once it reaches `expected`: a thread names itself when it starts, and a joined
+// thread leaves the task list a moment after the join returns. Gives up after two seconds and returns
+// what it sees then.
+std::size_t settledRenderThreadCount(std::size_t expected);
+
+// Runs `body` on a thread of its own and fails the test when it has not returned within `seconds`: a
+// renderer call that hangs must fail the suite rather than stall it. The hung thread cannot be
+// recovered, so the process ends there.
+void runWithDeadline(const std::function<void()>& body, int seconds);
 
 }  // namespace RendererTest

@@ -6,14 +6,10 @@
 #include "details/detailsrendererimpl.h"
 #include "morvane/framework/runflags.h"
 
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <chrono>
 #include <set>
-#include <thread>
+#include <string>
 
 using namespace RendererTest;
 
@@ -159,6 +155,29 @@ TEST(RendererRun, PendingWhileComputingAndCancelOfOneOrAll) {
   EXPECT_EQ(grabAll(output(scene.graph(), "sum")).count, 0);
 }
 
+TEST(RendererRun, AnOutputTheEngineCannotMakeDeliversNoResultAndTheRestGoesOn) {
+  FakeScene scene;
+  RecordingCallbacks callbacks;
+  Renderer renderer(defaultOptions(), scene.fake.handle());
+  renderer.setRenderCallbacks(&callbacks);
+  OutputInstance& mask = output(scene.graph(), "mask");
+  scene.fake.setFailingOutput(mask.mDesc.mUid);  // e.g. too large for the memory there is
+  renderer.push(scene.graph());
+  const UInt runUid = renderer.run(0, 0);
+  EXPECT_FALSE(renderer.isPending(runUid));
+  EXPECT_EQ(callbacks.calls().size(), scene.graph().getOutputs().size());  // reported like the others
+  EXPECT_EQ(grabAll(mask).count, 0);
+  EXPECT_TRUE(mask.getRenderTokens().empty());  // nothing left waiting for it
+  EXPECT_NE(grabAll(output(scene.graph(), "shaded")).newest, nullptr);
+  EXPECT_NE(grabAll(output(scene.graph(), "sum")).newest, nullptr);
+
+  scene.fake.setFailingOutput(0);
+  mask.markDirty();
+  renderer.push(scene.graph());
+  renderer.run(0, 0);
+  EXPECT_NE(grabAll(mask).newest, nullptr);
+}
+
 TEST(RendererRun, HoldAndResumeContinueWithoutPushingInputsAgain) {
   FakeScene scene;
   Renderer renderer(defaultOptions(), scene.fake.handle());
@@ -222,29 +241,6 @@ TEST(RendererRun, OptionsThatNeedANewRunRequestOne) {
   scene.fake.setStateBits(0);
   EXPECT_FALSE(renderer.setOptions(defaultOptions()));  // withdraws the request
   EXPECT_EQ(renderer.run(0, 0), 0u);
-}
-
-// Render threads alive in this process, found by name (sanitizers and libraries run threads of their own).
-std::size_t renderThreadCount() {
-  std::size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(entry.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && name == MorvaneAir::Details::RendererImpl::RenderThreadName) ++count;
-  }
-  return count;
-}
-
-// The render-thread count once it reaches `expected`: a joined thread leaves the task list a moment after
-// the join returns. Gives up after two seconds and returns what it sees then.
-std::size_t settledRenderThreadCount(std::size_t expected) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  std::size_t count = renderThreadCount();
-  while (count != expected && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-    count = renderThreadCount();
-  }
-  return count;
 }
 
 TEST(RendererRun, DestructionWithActiveJobsLeavesNoThreadNorTexture) {

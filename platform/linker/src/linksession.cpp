@@ -20,7 +20,22 @@ uint32_t LinkSession::freshUid() {
   uint32_t uid;
   do {
     uid = FreshUidBase | (nextFresh_++ & (FreshUidBase - 1));
-  } while (usedUids_.count(uid));
+  } while (givenUids_.count(uid));
+  return uid;
+}
+
+uint32_t LinkSession::claim(const NameKey& key, uint32_t wanted) {
+  const auto known = names_.find(key);
+  uint32_t uid;
+  if (known != names_.end() && !usedUids_.count(known->second)) {
+    uid = known->second;
+  } else {
+    // The same push tag twice in one link: the second copy cannot share the first one's names.
+    uid = wanted == 0 || givenUids_.count(wanted) ? freshUid() : wanted;
+    if (known == names_.end()) names_.emplace(key, uid);
+  }
+  usedUids_.insert(uid);
+  givenUids_.insert(uid);
   return uid;
 }
 
@@ -31,24 +46,23 @@ bool LinkSession::push(const void* data, size_t size, uint32_t graphUid, std::ve
   if (!asm_::decodeAssembly(data, size, pushed.assembly, error)) return false;
 
   renamed.clear();
-  const auto claim = [&](uint32_t uid, MorvaneLinkerUIDCollisionType type) {
-    const uint32_t final = usedUids_.count(uid) ? freshUid() : uid;
+  const auto name = [&](uint32_t uid, NameKind kind, MorvaneLinkerUIDCollisionType type) {
+    const uint32_t final = claim(NameKey{kind, graphUid, uid, 0}, uid);
     if (final != uid) renamed.push_back({type, uid, final});
-    usedUids_.insert(final);
     return final;
   };
   // A package-wide input repeated in several graphs of the assembly is one input of the link.
   for (const asm_::Graph& graph : pushed.assembly.graphs)
     for (const asm_::GraphInput& input : graph.inputs)
       if (!pushed.inputUids.count(input.uid))
-        pushed.inputUids[input.uid] = claim(input.uid, MorvaneLinkerUIDCollision_Input);
+        pushed.inputUids[input.uid] = name(input.uid, NameKind::Input, MorvaneLinkerUIDCollision_Input);
 
   const size_t pushIndex = pushes_.size();
   for (size_t g = 0; g < pushed.assembly.graphs.size(); ++g) {
     const auto& outputs = pushed.assembly.graphs[g].outputs;
     for (size_t k = 0; k < outputs.size(); ++k) {
       OutputSlot slot;
-      slot.uid = claim(outputs[k].uid, MorvaneLinkerUIDCollision_Output);
+      slot.uid = name(outputs[k].uid, NameKind::Output, MorvaneLinkerUIDCollision_Output);
       slot.push = pushIndex, slot.graph = g, slot.output = k;
       slot.format = outputs[k].format;
       slot.mipmaps = outputs[k].mipmaps;
@@ -60,7 +74,13 @@ bool LinkSession::push(const void* data, size_t size, uint32_t graphUid, std::ve
   return true;
 }
 
-void LinkSession::clear() { *this = LinkSession(); }
+void LinkSession::clear() {
+  pushes_.clear();
+  slots_.clear();
+  slotByUid_.clear();
+  usedUids_.clear();
+  createdFromSlot_.clear();
+}
 
 bool LinkSession::select(uint32_t uid) {
   const auto found = slotByUid_.find(uid);
@@ -117,8 +137,10 @@ bool LinkSession::createOutput(const MorvaneLinkerOutputCreateRecord& record, ui
       }
     }
   }
-  created.uid = freshUid();
-  usedUids_.insert(created.uid);
+  // A created output has no uid of its own to keep (0 asks for a fresh one the first time).
+  const size_t sourceSlot = static_cast<size_t>(source - slots_.data());
+  const uint32_t ordinal = createdFromSlot_[sourceSlot]++;
+  created.uid = claim(NameKey{NameKind::Created, pushes_[source->push].graphUid, outputOf(*source).uid, ordinal}, 0);
   slotByUid_[created.uid] = slots_.size();
   slots_.push_back(created);
   uid = created.uid;

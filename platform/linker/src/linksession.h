@@ -1,6 +1,12 @@
 // What has been pushed and selected for the next link: the assemblies with their uid renamings, and
 // one output slot per output that a link may deliver (pushed outputs and created ones, in the order
 // they appeared, so that a created output's channel sources always come before it).
+//
+// Renaming is stable for the life of the session: an input or output keeps the uid it was first given
+// in every later link (it is named by its push tag and assembly uid, whatever else is pushed and in
+// which order), and a uid once given is never given to anything else. So a uid names the same graph's
+// input or output in every binary of this handle, which is what lets the engine carry input values and
+// finished outputs from one binary to the next by uid.
 #pragma once
 
 #include <array>
@@ -9,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "morvane_linker.h"
@@ -51,7 +58,7 @@ class LinkSession {
   // Decodes and adds one assembly; returns false (and changes nothing) when it is malformed. Input and
   // output uids that are already present in this link get fresh ones, listed in `renamed`.
   bool push(const void* data, size_t size, uint32_t graphUid, std::vector<UidRenaming>& renamed);
-  // Forgets pushes, selection, formats and created outputs.
+  // Forgets pushes, selection, formats and created outputs (the names given so far stay).
   void clear();
   bool select(uint32_t uid);
   bool setFormat(uint32_t uid, uint32_t format, uint32_t mipmaps);
@@ -65,13 +72,26 @@ class LinkSession {
   }
 
  private:
+  // What a uid names: an input or output of a push, by push tag and assembly uid, or the n-th output
+  // created in a link from an output of a push.
+  enum class NameKind : uint32_t { Input, Output, Created };
+  using NameKey = std::tuple<NameKind, uint32_t, uint32_t, uint32_t>;
+
+  // The uid of `key` in this link: the one it had before, else `wanted` when it is not 0 and no one
+  // ever had it, else a fresh one.
+  uint32_t claim(const NameKey& key, uint32_t wanted);
   uint32_t freshUid();
   OutputSlot* imageSlot(uint32_t uid);
 
+  // This link.
   std::vector<PushedAssembly> pushes_;
   std::vector<OutputSlot> slots_;
   std::map<uint32_t, size_t> slotByUid_;
   std::set<uint32_t> usedUids_;
+  std::map<size_t, uint32_t> createdFromSlot_;  // outputs created from a slot so far
+  // Every link of the session.
+  std::map<NameKey, uint32_t> names_;
+  std::set<uint32_t> givenUids_;
   uint32_t nextFresh_ = 0;
 };
 

@@ -67,6 +67,7 @@ struct State {
   int steps = 0;
   uint32_t apiVersion = MORVANE_API_VERSION;
   uint32_t stateBits = 0;
+  uint32_t failingOutputUid = 0;
 };
 
 State& state() {
@@ -322,6 +323,21 @@ FAKE_EXPORT int morvaneHandleGetOutputs(MorvaneHandle* handle, uint32_t flags, u
   if (index >= handle->outputs.size()) return MorvaneResult_OutOfRange;
   Computed& computed = handle->outputs[index];
   if (!computed.ready) return MorvaneResult_NotReady;
+  bool failing;
+  {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    failing = state().failingOutputUid != 0 && handle->binary.outputs[index].uid == state().failingOutputUid;
+  }
+  if (failing) {
+    // As if the texture could not be allocated: nothing stays behind.
+    if (void* pixels = computed.texture.data.memory.pixels) {
+      callbackOf<MorvaneFreeCallback>(handle->context, MorvaneCallback_Free)(pixels);
+      computed.texture.data.memory.pixels = nullptr;
+      std::lock_guard<std::mutex> lock(state().mutex);
+      --state().statistics.texturesAlive;
+    }
+    return MorvaneResult_OutOfMemory;
+  }
   if (flags == MORVANE_GET_VALUE) {
     std::memcpy(buffer, computed.value, 16);
     return 0;
@@ -434,6 +450,7 @@ FAKE_EXPORT int fakeEngineReset(void) {
   state().steps = 0;
   state().apiVersion = MORVANE_API_VERSION;
   state().stateBits = 0;
+  state().failingOutputUid = 0;
   stopRequested.store(false);
   state().parkedChanged.notify_all();
   return 0;
@@ -478,6 +495,12 @@ FAKE_EXPORT int fakeEngineGetInput(uint32_t uid, void* value) {
       return 0;
     }
   return 1;
+}
+
+FAKE_EXPORT int fakeEngineSetFailingOutput(uint32_t uid) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().failingOutputUid = uid;
+  return 0;
 }
 
 FAKE_EXPORT int fakeEngineSetApiVersion(uint32_t version) {

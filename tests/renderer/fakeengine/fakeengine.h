@@ -41,6 +41,9 @@ typedef int (*PFN_fakeEngineStep)(void);
 typedef int (*PFN_fakeEngineGetInput)(uint32_t uid, void* value);
 /* State bits morvaneHandleGetState adds to its own (MORVANE_STATE_RERUN_NEEDED to ask for a new run). */
 typedef int (*PFN_fakeEngineSetStateBits)(uint32_t bits);
+/* Outputs of this uid are reported computed, but fetching them fails as memory that could not be had
+ * (0: none). */
+typedef int (*PFN_fakeEngineSetFailingOutput)(uint32_t uid);
 /* API version the next version calls report. */
 typedef int (*PFN_fakeEngineSetApiVersion)(uint32_t version);
 

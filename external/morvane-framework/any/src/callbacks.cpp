@@ -24,9 +24,7 @@ void GlobalCallbacks::onCacheEvictFlag4(std::uint64_t) {}
 
 void* GlobalCallbacks::memoryAlloc(std::size_t bytesCount, std::size_t alignment) {
   void* buffer = nullptr;
-  const int err = posix_memalign(&buffer, std::max<std::size_t>(alignment, 16), bytesCount);
-  MORVANE_ASSERT(err==0);
-  return buffer;
+  return posix_memalign(&buffer, std::max<std::size_t>(alignment, 16), bytesCount) == 0 ? buffer : nullptr;
 }
 
 void GlobalCallbacks::memoryRelease(void* buffer) { std::free(buffer); }

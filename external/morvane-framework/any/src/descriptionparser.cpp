@@ -8,7 +8,6 @@
 #include "xmldocument.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <tinyxml.h>
 
@@ -45,10 +44,7 @@ void readGraphTexts(const TiXmlElement& element, GraphDesc& graph) {
 }
 
 void readPhysicalSize(const TiXmlElement& element, GraphDesc& graph) {
-  graph.mPhysicalSize = {0.0f, 0.0f, 0.0f};
-  const char* text = element.Attribute("physicalSize");
-  if (text != nullptr && text[0] != '\0')
-    std::sscanf(text, "%f,%f,%f", &graph.mPhysicalSize.x, &graph.mPhysicalSize.y, &graph.mPhysicalSize.z);
+  graph.mPhysicalSize = TextConversion::readValue<Math::Vector3<float>>(element.Attribute("physicalSize"));
 }
 
 void readOutputs(const TiXmlElement& element, GraphDesc& graph) {

@@ -74,8 +74,8 @@ void readAlteredOutputs(const TiXmlElement& element, InputDescBase& desc, GraphD
   const char* text = element.Attribute("alteroutputs");
   if (text == nullptr) return;
   for (const string& piece : TextConversion::split(text)) {
-    if (piece.empty()) continue;
-    const UInt uid = TextConversion::readNumber<UInt>(piece.c_str());
+    UInt uid = 0;
+    if (!TextConversion::tryReadNumber(piece.c_str(), uid)) continue;  // empty or not a number
     const std::size_t index = graph.findOutput(uid);
     if (index == graph.mOutputs.size()) continue;
     desc.mAffectedOutputUids.push_back(uid);

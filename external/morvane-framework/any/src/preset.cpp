@@ -7,6 +7,8 @@
 
 #include <tinyxml.h>
 
+#include <charconv>
+
 namespace MorvaneAir {
 
 namespace {
@@ -15,6 +17,13 @@ void writeEncoded(std::ostream& output, const string& text) {
   TIXML_STRING encoded;
   TiXmlBase::EncodeString(TIXML_STRING(text.data(), text.size()), &encoded);
   output << encoded;
+}
+
+// Decimal digits only, whatever locale the caller's stream carries.
+template <typename Number> void writeNumber(std::ostream& output, Number value) {
+  char digits[24];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
+  output.write(digits, written.ptr - digits);
 }
 
 void writeAttribute(std::ostream& output, const char* name, const string& value) {
@@ -81,7 +90,11 @@ void writePreset(std::ostream& output, const Preset& preset) {
   for (const PresetInput& entry : preset.mInputValues) {
     output << "  <presetinput ";
     writeAttribute(output, "identifier", entry.mIdentifier);
-    output << " uid=\"" << entry.mUid << "\" type=\"" << entry.mType << "\" ";
+    output << " uid=\"";
+    writeNumber(output, entry.mUid);
+    output << "\" type=\"";
+    writeNumber(output, entry.mType);
+    output << "\" ";
     writeAttribute(output, entry.mType == MorvaneIOType_Image ? "filepath" : "value", entry.mValue);
     output << " />\n";
   }
@@ -89,7 +102,9 @@ void writePreset(std::ostream& output, const Preset& preset) {
 }
 
 void writePresets(std::ostream& output, const Presets& presets) {
-  output << "<mvnpresets formatversion=\"1.1\" count=\"" << presets.size() << "\" >\n";
+  output << "<mvnpresets formatversion=\"1.1\" count=\"";
+  writeNumber(output, presets.size());
+  output << "\" >\n";
   for (const Preset& preset : presets) writePreset(output, preset);
   output << "</mvnpresets>\n";
 }

@@ -3,6 +3,8 @@
 #include "details/detailsassert.h"
 #include "details/detailsengine.h"
 
+#include <locale>
+
 namespace MorvaneAir {
 
 namespace {
@@ -61,6 +63,7 @@ RenderResultNumerical<T>::RenderResultNumerical(const T& value)
 
 template <typename T> string RenderResultNumerical<T>::valueToText() const {
   ostringstream stream;
+  stream.imbue(std::locale::classic());  // a decimal point and no digit grouping, whatever the global locale
   writeComponents(stream, mValue);
   return stream.str();
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <locale>
 #include <system_error>
 #include <type_traits>
 
@@ -41,10 +42,15 @@ template <typename S> struct Components<Math::Vector4<S>> {
 bool isStreamSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Standard formatted extraction through a stream; reused because building a stream per number would
-// dominate the cost of reading large descriptions.
+// Standard formatted extraction through a stream in the classic locale, whatever the process's global
+// one; reused because building a stream per number would dominate the cost of reading large
+// descriptions.
 template <typename S> bool extractWithStream(const char* text, std::size_t length, S& value) {
-  thread_local istringstream stream;
+  thread_local istringstream stream = [] {
+    istringstream classic;
+    classic.imbue(std::locale::classic());
+    return classic;
+  }();
   stream.clear();
   stream.str(string(text, length));
   S read{};
@@ -113,9 +119,13 @@ vector<string> split(const char* text, char separator) {
   return pieces;
 }
 
+template <typename T> bool tryReadNumber(const char* text, T& value) {
+  return text != nullptr && extract(text, lengthWithoutTrailingBlanks(text), value);
+}
+
 template <typename T> T readNumber(const char* text) {
   T value{};
-  if (text != nullptr) extract(text, lengthWithoutTrailingBlanks(text), value);
+  tryReadNumber(text, value);
   return value;
 }
 
@@ -138,6 +148,7 @@ template <typename T> T readValue(const char* text) {
 template <typename T> string valueToText(const T& value) {
   using C = Components<T>;
   ostringstream stream;
+  stream.imbue(std::locale::classic());
   const typename C::Scalar* in = C::begin(value);
   for (unsigned i = 0; i < C::count; ++i) {
     if (i > 0) stream << ',';
@@ -170,6 +181,7 @@ template <typename T> bool differs(const T& a, const T& b) {
   return false;
 }
 
+template bool tryReadNumber<UInt>(const char*, UInt&);
 template UInt readNumber<UInt>(const char*);
 template int readNumber<int>(const char*);
 template float readNumber<float>(const char*);

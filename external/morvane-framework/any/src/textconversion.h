@@ -13,6 +13,8 @@ vector<string> split(const char* text, char separator = ',');
 // One number of the target type from description text: trailing blanks and tabs removed, standard
 // formatted extraction; null or unreadable text gives 0.
 template <typename T> T readNumber(const char* text);
+// The same reading; false (value untouched) when the text holds no number.
+template <typename T> bool tryReadNumber(const char* text, T& value);
 
 // A scalar or vector value from description text: vectors read N comma-separated pieces, missing or
 // unreadable pieces giving 0.

@@ -3,8 +3,11 @@
 #include "details/detailsassert.h"
 #include "morvane/framework/graph.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <limits>
+#include <system_error>
 
 namespace MorvaneAir {
 
@@ -44,109 +47,143 @@ Value number(float f) {
 Token valueToken(const Value& value) { return Token{false, Op_Or, value}; }
 Token operatorToken(Operator op) { return Token{true, op, Value()}; }
 
-// Reads the text into tokens with the fixed sequence of scan patterns; stops at the first text that
-// none of them accepts.
-vector<Token> tokenize(const char* text, const VisibleIfFunctor& functor) {
-  vector<Token> tokens;
-  auto unaryAllowed = [&tokens]() {
-    return tokens.empty() || (tokens.back().isOperator && tokens.back().op != Op_Close);
-  };
-  const char* p = text;
-  for (;;) {
-    char buffer[8];
-    float parsedNumber = 0.0f;
-    int consumed = -1;
+// Reads the text once, left to right, into tokens. At each position the first rule that accepts the
+// text wins, in this order: a sign, a number, a two-character operator, a one-character operator, an
+// input reference, "true", "false"; tokenizing stops at the first text that none accepts. Every rule
+// but the component suffix of an input reference skips white space first. Numbers are decimal (or inf,
+// nan) and read the same whatever the process locale.
+class Tokenizer {
+public:
+  Tokenizer(const char* text, const VisibleIfFunctor& functor)
+      : mPosition(text), mEnd(text + std::strlen(text)), mFunctor(functor) {}
 
-    if (std::sscanf(p, "%1s%n", buffer, &consumed) == 1 && consumed >= 0 && (buffer[0] == '+' || buffer[0] == '-')) {
-      const bool minus = buffer[0] == '-';
-      tokens.push_back(operatorToken(unaryAllowed() ? (minus ? Op_Negate : Op_Plus) : (minus ? Op_Subtract : Op_Add)));
-      p += consumed;
-      continue;
+  vector<Token> run() {
+    while (next()) {
     }
-    consumed = -1;
-    if (std::sscanf(p, "%f%n", &parsedNumber, &consumed) == 1 && consumed >= 0) {
-      tokens.push_back(valueToken(number(parsedNumber)));
-      p += consumed;
-      continue;
-    }
-    consumed = -1;
-    if (std::sscanf(p, "%2s%n", buffer, &consumed) == 1 && consumed >= 0 && std::strlen(buffer) == 2) {
-      static const struct { const char* text; Operator op; } pairs[] = {
-          {"||", Op_Or}, {"&&", Op_And}, {"==", Op_Equal}, {"!=", Op_NotEqual}, {">=", Op_GreaterEqual}, {"<=", Op_LessEqual}};
-      bool matched = false;
-      for (const auto& pair : pairs) {
-        if (std::strcmp(buffer, pair.text) == 0) {
-          tokens.push_back(operatorToken(pair.op));
-          matched = true;
-          break;
-        }
-      }
-      if (matched) {
-        p += consumed;
-        continue;
-      }
-    }
-    consumed = -1;
-    if (std::sscanf(p, "%1s%n", buffer, &consumed) == 1 && consumed >= 0) {
-      Operator op;
-      bool matched = true;
-      switch (buffer[0]) {
-        case '!': op = Op_Not; break;
-        case '(': case '[': op = Op_Open; break;
-        case ')': case ']': op = Op_Close; break;
-        case '*': op = Op_Multiply; break;
-        case '/': op = Op_Divide; break;
-        case '<': op = Op_Less; break;
-        case '>': op = Op_Greater; break;
-        default: matched = false; op = Op_Or; break;
-      }
-      if (matched) {
-        tokens.push_back(operatorToken(op));
-        p += consumed;
-        continue;
-      }
-    }
-    char identifier[128];
-    consumed = -1;
-    if (!(std::sscanf(p, " input[\"%127[a-zA-Z0-9_$]\"]%n", identifier, &consumed) == 1 && consumed >= 0)) {
-      consumed = -1;
-      std::sscanf(p, " input.%127[a-zA-Z0-9_$]%n", identifier, &consumed);
-    }
-    if (consumed >= 0) {
-      p += consumed;
-      if (!functor.exists(identifier)) {
-        tokens.push_back(valueToken(boolean(true)));
-        continue;
-      }
-      unsigned component = 0;
-      char componentName[2];
-      int suffix = -1;
-      if (std::sscanf(p, ".%1[xyzw]%n", componentName, &suffix) == 1 && suffix >= 0) {
-        component = componentName[0] == 'w' ? 3 : static_cast<unsigned>(componentName[0] - 'x');
-        p += suffix;
-      }
-      bool error = false;
-      const Value reference = functor(identifier, component, error);
-      if (error) break;
-      tokens.push_back(valueToken(reference));
-      continue;
-    }
-    consumed = -1;
-    if (std::sscanf(p, "%4s%n", buffer, &consumed) == 1 && consumed >= 0 && std::strcmp(buffer, "true") == 0) {
-      tokens.push_back(valueToken(boolean(true)));
-      p += consumed;
-      continue;
-    }
-    consumed = -1;
-    if (std::sscanf(p, "%5s%n", buffer, &consumed) == 1 && consumed >= 0 && std::strcmp(buffer, "false") == 0) {
-      tokens.push_back(valueToken(boolean(false)));
-      p += consumed;
-      continue;
-    }
-    break;
+    return std::move(mTokens);
   }
-  return tokens;
-}
+
+private:
+  static constexpr std::size_t MaxIdentifier = 127;
+
+  static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+  static bool isComponentName(char c) { return c == 'x' || c == 'y' || c == 'z' || c == 'w'; }
+  static bool isIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+  }
+
+  const char* skipSpace(const char* p) const {
+    while (p < mEnd && isSpace(*p)) ++p;
+    return p;
+  }
+  bool startsWith(const char* p, const char* word) const {
+    const std::size_t length = std::strlen(word);
+    return static_cast<std::size_t>(mEnd - p) >= length && std::memcmp(p, word, length) == 0;
+  }
+  bool unaryAllowed() const {
+    return mTokens.empty() || (mTokens.back().isOperator && mTokens.back().op != Op_Close);
+  }
+  void take(const Token& token, const char* after) {
+    mTokens.push_back(token);
+    mPosition = after;
+  }
+
+  // One token more; false when the text ends or no rule accepts it.
+  bool next() {
+    const char* p = skipSpace(mPosition);
+    if (p == mEnd) return false;
+    if (*p == '+' || *p == '-') {
+      const bool minus = *p == '-';
+      take(operatorToken(unaryAllowed() ? (minus ? Op_Negate : Op_Plus) : (minus ? Op_Subtract : Op_Add)), p + 1);
+      return true;
+    }
+    float parsed = 0.0f;
+    if (const char* after = readNumber(p, parsed)) {
+      take(valueToken(number(parsed)), after);
+      return true;
+    }
+    static const struct {
+      const char* text;
+      Operator op;
+    } pairs[] = {{"||", Op_Or}, {"&&", Op_And}, {"==", Op_Equal}, {"!=", Op_NotEqual}, {">=", Op_GreaterEqual}, {"<=", Op_LessEqual}};
+    for (const auto& pair : pairs)
+      if (startsWith(p, pair.text)) {
+        take(operatorToken(pair.op), p + 2);
+        return true;
+      }
+    switch (*p) {
+      case '!': take(operatorToken(Op_Not), p + 1); return true;
+      case '(': case '[': take(operatorToken(Op_Open), p + 1); return true;
+      case ')': case ']': take(operatorToken(Op_Close), p + 1); return true;
+      case '*': take(operatorToken(Op_Multiply), p + 1); return true;
+      case '/': take(operatorToken(Op_Divide), p + 1); return true;
+      case '<': take(operatorToken(Op_Less), p + 1); return true;
+      case '>': take(operatorToken(Op_Greater), p + 1); return true;
+      default: break;
+    }
+    string identifier;
+    if (const char* after = readReference(p, identifier)) return takeReference(identifier, after);
+    if (startsWith(p, "true")) {
+      take(valueToken(boolean(true)), p + 4);
+      return true;
+    }
+    if (startsWith(p, "false")) {
+      take(valueToken(boolean(false)), p + 5);
+      return true;
+    }
+    return false;
+  }
+
+  // A number at `p` (no sign: a sign is a token of its own); the position after it, or null.
+  const char* readNumber(const char* p, float& value) const {
+    const std::from_chars_result result = std::from_chars(p, mEnd, value);
+    if (result.ec == std::errc()) return result.ptr;
+    if (result.ec != std::errc::result_out_of_range) return nullptr;
+    // Beyond the float range: overflow reads as infinity, underflow as zero.
+    double wide = 0.0;
+    const std::from_chars_result widened = std::from_chars(p, result.ptr, wide);
+    const bool overflow = widened.ec == std::errc() ? wide > 1.0 : std::find(p, result.ptr, '-') == result.ptr;
+    value = overflow ? std::numeric_limits<float>::infinity() : 0.0f;
+    return result.ptr;
+  }
+
+  // `input["name"]` or `input.name` at `p`; the position after it, or null. A quoted name must be
+  // closed within the identifier limit; a dotted one is cut there.
+  const char* readReference(const char* p, string& identifier) const {
+    const bool quoted = startsWith(p, "input[\"");
+    if (!quoted && !startsWith(p, "input.")) return nullptr;
+    const char* start = p + (quoted ? 7 : 6);
+    const char* q = start;
+    while (q < mEnd && isIdentifierChar(*q) && static_cast<std::size_t>(q - start) < MaxIdentifier) ++q;
+    if (q == start) return nullptr;
+    identifier.assign(start, q);
+    if (!quoted) return q;
+    return startsWith(q, "\"]") ? q + 2 : nullptr;
+  }
+
+  bool takeReference(const string& identifier, const char* after) {
+    mPosition = after;
+    if (!mFunctor.exists(identifier.c_str())) {
+      mTokens.push_back(valueToken(boolean(true)));
+      return true;
+    }
+    unsigned component = 0;
+    if (mEnd - mPosition >= 2 && mPosition[0] == '.' && isComponentName(mPosition[1])) {
+      component = mPosition[1] == 'w' ? 3 : static_cast<unsigned>(mPosition[1] - 'x');
+      mPosition += 2;
+    }
+    bool error = false;
+    const Value reference = mFunctor(identifier.c_str(), component, error);
+    if (error) return false;
+    mTokens.push_back(valueToken(reference));
+    return true;
+  }
+
+  const char* mPosition;
+  const char* const mEnd;
+  const VisibleIfFunctor& mFunctor;
+  vector<Token> mTokens;
+};
 
 // Postfix order with an operator-precedence stack.
 vector<Token> toPostfix(const vector<Token>& tokens) {
@@ -222,7 +259,7 @@ Value applyBinary(Operator op, const Value& left, const Value& right) {
 
 bool evaluate(const char* text, const VisibleIfFunctor& functor) {
   if (text == nullptr || text[0] == '\0') return true;
-  const vector<Token> postfix = toPostfix(tokenize(text, functor));
+  const vector<Token> postfix = toPostfix(Tokenizer(text, functor).run());
   vector<Value> stack;
   for (const Token& token : postfix) {
     if (!token.isOperator) {

@@ -1,10 +1,13 @@
 #include "xmldocument.h"
 
+#include "morvane/framework/xmlnesting.h"
+
 #include <tinyxml.h>
 
 namespace MorvaneAir {
 
 bool parseXmlText(TiXmlDocument& document, const string& text) {
+  if (!isXmlNestingWithin(text.data(), text.size())) return false;
   constexpr std::size_t Padding = 8;
   string padded;
   padded.reserve(text.size() + Padding);

@@ -47,18 +47,20 @@ void morvaneAirDetailsEngineCallbackOutputCompleted(MorvaneHandle* handle, uint3
   if (type == MorvaneIOType_Image) {
     TextureAgnostic texture{};
     texture.platform = engine->getVersion().platformApiEnum;
-    int res = engine->call<DynLoad::Func_morvaneHandleGetOutputs>(handle, MORVANE_GET_TEXTURE, outputIndex, 1u,
-                                                                  static_cast<void*>(&texture));
-    MORVANE_ASSERT(res==0);
-    MorvaneContext* context = engine->call<DynLoad::Func_morvaneHandleGetParentContext>(handle);
-    MORVANE_ASSERT(context!=nullptr);
-    result = newObject<RenderResultImage>(texture, context, engine);
+    // An output the engine could not make (too large for memory, an allocation that failed) delivers no
+    // result: the sizes come from the user, so this is no broken invariant.
+    const int res = engine->call<DynLoad::Func_morvaneHandleGetOutputs>(handle, MORVANE_GET_TEXTURE, outputIndex, 1u,
+                                                                        static_cast<void*>(&texture));
+    if (res == 0) {
+      MorvaneContext* context = engine->call<DynLoad::Func_morvaneHandleGetParentContext>(handle);
+      MORVANE_ASSERT(context!=nullptr);
+      result = newObject<RenderResultImage>(texture, context, engine);
+    }
   } else if (type <= MorvaneIOType_Integer || (type >= MorvaneIOType_Integer2 && type <= MorvaneIOType_Integer4)) {
     alignas(16) unsigned char value[16] = {};
-    int res = engine->call<DynLoad::Func_morvaneHandleGetOutputs>(handle, MORVANE_GET_VALUE, outputIndex, 1u,
-                                                                  static_cast<void*>(value));
-    MORVANE_ASSERT(res==0);
-    switch (type) {
+    const int res = engine->call<DynLoad::Func_morvaneHandleGetOutputs>(handle, MORVANE_GET_VALUE, outputIndex, 1u,
+                                                                        static_cast<void*>(value));
+    if (res == 0) switch (type) {
       case MorvaneIOType_Float: result = makeNumerical<float>(value); break;
       case MorvaneIOType_Float2: result = makeNumerical<Math::Vector2<float>>(value); break;
       case MorvaneIOType_Float3: result = makeNumerical<Math::Vector3<float>>(value); break;

@@ -15,31 +15,15 @@
 namespace MorvaneAir {
 namespace Details {
 
-namespace {
-
-// Locks a Sync::mutex for a scope.
-class ScopedLock {
-public:
-  explicit ScopedLock(Sync::mutex& mutex) : mMutex(mutex) { mMutex.lock(); }
-  ~ScopedLock() { mMutex.unlock(); }
-  ScopedLock(const ScopedLock&) = delete;
-  ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-  Sync::mutex& mMutex;
-};
-
-}  // namespace
-
 RendererImpl::RendererImpl(const RenderOptions& options, void* engineLibrary) : mEngine(options, engineLibrary) {}
 
 RendererImpl::~RendererImpl() {
   {
-    ScopedLock lock(mMutex);
+    Sync::unique_lock lock(mMutex);
     RenderJob* current = mCurrentJob.load();
     if (current != nullptr && current->cancel(true)) {
       mCancelPending.store(true);
-      mEngine.stop();
+      stopComputation();
     }
   }
   flush();
@@ -91,24 +75,20 @@ UInt RendererImpl::run(UInt runFlags, std::size_t userData) {
   if (firstCancelable != nullptr && (runFlags & (RunFlag_Supersede | RunFlag_Prioritize)) != 0) {
     bool marked;
     {
-      ScopedLock lock(mMutex);
+      Sync::unique_lock lock(mMutex);
       marked = firstCancelable->cancel(true);
     }
     if (marked) toActivate = requeueCanceled(newJob, firstCancelable, runFlags);
   }
   toActivate->activate(tail);
 
-  mMutex.lock();
+  Sync::unique_lock lock(mMutex);
   if (mCurrentJob.load() == nullptr && toActivate->getState() == RenderJob::State_Pending) mCurrentJob.store(toActivate);
   mHold.store(mHold.load() && (runFlags & RunFlag_NoWait) != 0);
-  if (mHold.load()) {
-    mMutex.unlock();
-  } else {
-    const UInt renderState = mRenderState.load();
-    if (renderState == RenderState_Waiting) mWakeCondition.notify_one();
-    mMutex.unlock();
-    if (renderState == RenderState_Idle) launchRender();
-  }
+  if (mHold.load())
+    lock.unlock();
+  else
+    wakeRenderLoop(lock);
   if ((runFlags & RunFlag_NoWait) == 0) {
     MORVANE_ASSERT(!mHold);
     waitIdle();
@@ -118,7 +98,10 @@ UInt RendererImpl::run(UInt runFlags, std::size_t userData) {
 
 RenderJob* RendererImpl::requeueCanceled(RenderJob* newJob, RenderJob* firstCancelable, UInt runFlags) {
   mCancelPending.store(true);
-  if ((runFlags & RunFlag_KeepComputing) == 0) mEngine.stop();
+  if ((runFlags & RunFlag_KeepComputing) == 0) {
+    Sync::unique_lock lock(mMutex);
+    stopComputation();
+  }
   const bool prioritize = (runFlags & RunFlag_Prioritize) != 0;
   OutputsFilter filter;
   const bool supersede = (runFlags & RunFlag_Supersede) != 0;
@@ -157,7 +140,7 @@ RenderJob* RendererImpl::requeueCanceled(RenderJob* newJob, RenderJob* firstCanc
 }
 
 bool RendererImpl::cancel(UInt runUid) {
-  ScopedLock lock(mMutex);
+  Sync::unique_lock lock(mMutex);
   RenderJob* current = mCurrentJob.load();
   if (current == nullptr) return false;
   bool marked = false;
@@ -170,7 +153,7 @@ bool RendererImpl::cancel(UInt runUid) {
   }
   if (marked) {
     mCancelPending.store(true);
-    mEngine.stop();
+    stopComputation();
   }
   return marked;
 }
@@ -182,25 +165,15 @@ bool RendererImpl::isPending(UInt runUid) const {
 }
 
 void RendererImpl::hold() {
+  Sync::unique_lock lock(mMutex);
   mHold.store(true);
-  mEngine.stop();
+  stopComputation();
 }
 
 void RendererImpl::resume() {
-  mMutex.lock();
-  if (!mHold.load() || mCurrentJob.load() == nullptr) {
-    mHold.store(false);
-    mMutex.unlock();
-    return;
-  }
-  mHold.store(false);
-  const UInt renderState = mRenderState.load();
-  if (renderState == RenderState_Waiting) mWakeCondition.notify_one();
-  mMutex.unlock();
-  if (renderState == RenderState_Idle) {
-    MORVANE_ASSERT(mCurrentJob.load()!=nullptr);
-    launchRender();
-  }
+  Sync::unique_lock lock(mMutex);
+  const bool held = mHold.exchange(false);
+  if (held && mCurrentJob.load() != nullptr) wakeRenderLoop(lock);
 }
 
 void RendererImpl::flush() {
@@ -235,7 +208,7 @@ bool RendererImpl::switchEngineLibrary(void* engineLibrary) {
 
 void RendererImpl::purgeDoneJobs() {
   // The render loop still reads the jobs from its current one on; only those before it may go.
-  ScopedLock lock(mMutex);
+  Sync::unique_lock lock(mMutex);
   const RenderJob* current = mCurrentJob.load();
   while (!mRenderJobs.empty() && mRenderJobs.front() != current &&
          mRenderJobs.front()->getState() == RenderJob::State_Done) {
@@ -259,17 +232,33 @@ void RendererImpl::releaseEngineResults() {
 }
 
 void RendererImpl::waitIdle() {
-  ScopedLock lock(mMutex);
-  while (mRenderState.load() == RenderState_Processing || (mCurrentJob.load() != nullptr && !mHold.load())) {
-    mIdleWaiting.store(true);
-    mIdleCondition.wait(mMutex);
-    mIdleWaiting.store(false);
+  Sync::unique_lock lock(mMutex);
+  mIdleWaiting.store(true);
+  mIdleCondition.wait(lock, "a render", [this] {
+    return mRenderState.load() != RenderState_Processing && (mCurrentJob.load() == nullptr || mHold.load());
+  });
+  mIdleWaiting.store(false);
+}
+
+void RendererImpl::stopComputation() {
+  if (mRenderState.load() == RenderState_Processing) mEngine.stop();
+}
+
+void RendererImpl::wakeRenderLoop(Sync::unique_lock& lock) {
+  const UInt renderState = mRenderState.load();
+  if (renderState == RenderState_Waiting) mWakeCondition.notify_one();
+  const bool launch = renderState == RenderState_Idle;
+  if (launch) {
+    mRenderState.store(RenderState_Processing);
+    mEngineInitialized.store(true);
   }
+  lock.unlock();
+  if (launch) launchRender();
 }
 
 void RendererImpl::launchRender() {
-  mEngineInitialized.store(true);
   if (mCallbacks != nullptr && mCallbacks->runRenderProcess(&renderFunction, this)) return;
+  // A loop of our own thread leaves only at an exit, which joined it; so the join here returns at once.
   mThread = Sync::thread(&threadFunction, this);
 }
 
@@ -327,12 +316,12 @@ RenderJob* RendererImpl::processJob(RenderJob* job, RenderJob*& batchLast) {
     if (mEngine.getHandle() != nullptr) {
       Computation computation(mEngine, true);
       jobs.pull(computation, mEngine);
-      if (!mCancelPending.load()) computation.run();
+      if (mayStart()) computation.run();
     }
   } else if (mEngine.getHandle() != nullptr) {
     Computation computation(mEngine, !strictresume);
     if (!strictresume) jobs.pull(computation, mEngine);
-    if (!mCancelPending.load()) computation.run();
+    if (mayStart()) computation.run();
   }
 
   if (jobs.mLinkBlocked && !mCancelPending.load()) {
@@ -354,25 +343,21 @@ RenderJob* RendererImpl::processJob(RenderJob* job, RenderJob*& batchLast) {
   }
 }
 
+bool RendererImpl::mayStart() const { return !mCancelPending.load() && !mHold.load(); }
+
 void RendererImpl::exitRender() {
-  mMutex.lock();
+  Sync::unique_lock lock(mMutex);
+  // With the engine holding resources but no loop running, a loop is launched to perform the exit.
   mExitRender.store(mRenderState.load() != RenderState_Idle || mEngineInitialized.load());
   if (mExitRender.load()) {
-    const UInt renderState = mRenderState.load();
-    if (renderState == RenderState_Waiting) mWakeCondition.notify_one();
-    mMutex.unlock();
-    if (renderState == RenderState_Idle) launchRender();
-  } else {
-    mMutex.unlock();
+    wakeRenderLoop(lock);
+    lock.lock();
   }
-  mMutex.lock();
-  while (mExitRender.load()) {
-    mIdleWaiting.store(true);
-    mIdleCondition.wait(mMutex);
-    mIdleWaiting.store(false);
-  }
+  mIdleWaiting.store(true);
+  mIdleCondition.wait(lock, "the render loop's exit", [this] { return !mExitRender.load(); });
+  mIdleWaiting.store(false);
   MORVANE_ASSERT(!mExitRender);
-  mMutex.unlock();
+  lock.unlock();
   mEngineInitialized.store(false);
   if (mThread.joinable()) mThread.join();
 }

@@ -54,7 +54,15 @@ private:
   RenderJob* appendNewJob();
   void purgeDoneJobs();
   void waitIdle();
+  // With mMutex held: asks the engine to stop its computation, when one is under way.
+  void stopComputation();
+  // With mMutex held by `lock`, which it releases: has a render loop take up the work. A sleeping loop
+  // is woken. When none runs, the state leaves Idle before the mutex is released, so that exactly one
+  // caller launches exactly one loop, and the loop is launched after the release.
+  void wakeRenderLoop(Sync::unique_lock& lock);
   void launchRender();
+  // Render loop: whether a computation that was set up may start (no cancel or hold came meanwhile).
+  bool mayStart() const;
   void renderLoop(bool waitForWork);
   // Processes `job` and as many following jobs as share its computation; returns the job to continue
   // with and the batch's last job.

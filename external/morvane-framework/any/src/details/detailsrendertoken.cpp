@@ -56,13 +56,20 @@ bool RenderToken::canRemove() {
 }
 
 bool RenderToken::releaseEngineImage(UInt engineUid) {
-  RenderResultBase* result = mRenderResult.load();
-  if (result == nullptr || result->mType != MorvaneIOType_Image) return false;
-  auto* imgres = static_cast<RenderResultImage*>(result);
-  if (imgres->getEngine()->getInstanceUid() != engineUid) return false;
-  if (mRenderResult.exchange(nullptr) != result) return false;  // the client took it meanwhile
-  clearRenderResult(imgres);
-  return true;
+  // The result is taken out before it is looked at: the render thread may replace and destroy a result
+  // it still finds in the token.
+  RenderResultBase* result = mRenderResult.exchange(nullptr);
+  if (result == nullptr) return false;
+  if (result->mType == MorvaneIOType_Image &&
+      static_cast<RenderResultImage*>(result)->getEngine()->getInstanceUid() == engineUid) {
+    clearRenderResult(result);
+    return true;
+  }
+  // Not this engine's image: back in place, unless a newer result arrived meanwhile, which supersedes it
+  // as a delivery would have.
+  RenderResultBase* empty = nullptr;
+  if (!mRenderResult.compare_exchange_strong(empty, result)) clearRenderResult(result);
+  return false;
 }
 
 void RenderToken::clearRenderResult(RenderResultBase* result) {

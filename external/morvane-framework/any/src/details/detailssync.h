@@ -1,9 +1,14 @@
-// Thin layers over POSIX threads, mutexes and condition variables.
+// Thin layers over POSIX threads, mutexes and condition variables. Waits without a limit keep waiting,
+// but report on the standard error stream when they last longer than the stall delay, so that a stuck
+// engine shows up instead of hanging the host silently.
 #pragma once
 
 #include "morvane/framework/callbacks.h"
 
 #include <pthread.h>
+
+#include <chrono>
+#include <cstdint>
 
 namespace MorvaneAir {
 namespace Details {
@@ -14,6 +19,13 @@ public:
   virtual ~IThreadFunctor() = default;
   virtual void run() = 0;
 };
+
+// How long a wait without limit lasts before it is reported, and again after each further delay.
+std::chrono::milliseconds stallDelay();
+void setStallDelay(std::chrono::milliseconds delay);
+// Reports that a wait has lasted `waited` so far; counted, for diagnostics.
+void reportStall(const char* what, std::chrono::milliseconds waited);
+std::uint64_t stallReportCount();
 
 // Calls a stored function with a stored argument.
 template <typename Function, typename Argument> class ThreadFunctor : public IThreadFunctor {
@@ -41,6 +53,7 @@ public:
   thread& operator=(thread&& other);
 
   bool joinable() const { return mFunctor != nullptr; }
+  // Waits for the thread to end; reports each stall delay it goes on waiting.
   void join();
 
 private:
@@ -64,18 +77,58 @@ private:
   pthread_mutex_t mMutex;
 };
 
+// Holds a mutex for a scope, or until unlock.
+class unique_lock {
+public:
+  explicit unique_lock(mutex& m) : mMutex(m) { mMutex.lock(); }
+  ~unique_lock() {
+    if (mOwns) mMutex.unlock();
+  }
+  unique_lock(const unique_lock&) = delete;
+  unique_lock& operator=(const unique_lock&) = delete;
+
+  void lock() {
+    mMutex.lock();
+    mOwns = true;
+  }
+  void unlock() {
+    mMutex.unlock();
+    mOwns = false;
+  }
+  mutex& get() { return mMutex; }
+
+private:
+  mutex& mMutex;
+  bool mOwns = true;
+};
+
+// Waits measure time on the monotonic clock, so that changes of the wall clock do not shorten them.
 class condition_variable {
 public:
-  condition_variable() { pthread_cond_init(&mCondition, nullptr); }
+  condition_variable();
   ~condition_variable() { pthread_cond_destroy(&mCondition); }
   condition_variable(const condition_variable&) = delete;
   condition_variable& operator=(const condition_variable&) = delete;
 
   void notify_one() { pthread_cond_signal(&mCondition); }
-  // The mutex must be locked by the caller.
+  // The mutex must be locked by the caller. Waits for a signal, however long it takes.
   void wait(mutex& lockedMutex) { pthread_cond_wait(&mCondition, lockedMutex.native()); }
+  // The lock must hold the mutex. Waits until `done()` holds, reporting each stall delay spent waiting
+  // as a stall of `what`.
+  template <typename Predicate> void wait(unique_lock& lock, const char* what, Predicate done) {
+    const auto start = std::chrono::steady_clock::now();
+    auto report = start + stallDelay();
+    while (!done()) {
+      if (waitUntil(lock.get(), report) || done()) continue;
+      reportStall(what, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
+      report += stallDelay();
+    }
+  }
 
 private:
+  // False when the time came without a signal.
+  bool waitUntil(mutex& lockedMutex, std::chrono::steady_clock::time_point time);
+
   pthread_cond_t mCondition;
 };
 

@@ -37,6 +37,8 @@ public:
   virtual void onCacheEvictFlag1(std::uint64_t key, void* data, std::size_t size);
   virtual void onCacheEvictFlag2(std::uint64_t key, void* data, std::size_t size);
   virtual void onCacheEvictFlag4(std::uint64_t key);
+  // Null when the memory cannot be had: the engine refuses that output, framework objects and
+  // containers throw std::bad_alloc.
   virtual void* memoryAlloc(std::size_t bytesCount, std::size_t alignment);
   virtual void memoryRelease(void* buffer);
   virtual void loadImageInputFromPath(InputInstanceImage& input, const string& filepath);
@@ -57,7 +59,10 @@ public:
   template <typename U> aligned_allocator(const aligned_allocator<U, Alignment>&) noexcept {}
 
   T* allocate(std::size_t n) {
-    return static_cast<T*>(GlobalCallbacks::currentInstance()->memoryAlloc(n * sizeof(T), Alignment));
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    void* memory = GlobalCallbacks::currentInstance()->memoryAlloc(n * sizeof(T), Alignment);
+    if (memory == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(memory);
   }
   void deallocate(T* p, std::size_t) noexcept { GlobalCallbacks::currentInstance()->memoryRelease(p); }
 
@@ -78,6 +83,7 @@ template <typename T, typename... Args> std::shared_ptr<T> makeShared(Args&&... 
 // Heap object allocated through memoryAlloc(sizeof, 16) and constructed in place.
 template <typename T, typename... Args> T* newObject(Args&&... args) {
   void* memory = GlobalCallbacks::currentInstance()->memoryAlloc(sizeof(T), 16);
+  if (memory == nullptr) throw std::bad_alloc();
   try {
     return new (memory) T(std::forward<Args>(args)...);
   } catch (...) {
