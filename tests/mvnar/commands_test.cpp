@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -8,6 +11,7 @@
 #include "mvn/asm/container.h"
 #include "mvn/asm/optable.h"
 #include "mvnar/commands.h"
+#include "mvnar/file_io.h"
 #include "test_support.h"
 
 namespace mvn::mvnar {
@@ -107,6 +111,78 @@ TEST(PackCommand, RawCopiesTheDescriptionAndCompilesTheAssembly) {
   EXPECT_EQ(noise.params.at(perlin.findParam("scale")).inputUid, 4u);
 }
 
+// Extra files that would take the place of the description or the assembly, or cannot be named.
+TEST(PackCommand, RawRejectsFilesThatCannotStandBesideTheEntries) {
+  struct Case {
+    const char* files;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"description.xml": "raw_icon.bin"})", "'description.xml' is the name of the archive's description"},
+      {R"({"package.mvnasm": "raw_icon.bin"})", "'package.mvnasm' is the name of the archive's assembly"},
+      {R"({"": "raw_icon.bin"})", "an archive file needs a name"},
+      {R"({"icons/": "raw_icon.bin"})", "'icons/' names a folder, not a file"},
+      {R"({"a\u0000b": "raw_icon.bin"})", "an archive file name cannot hold control characters"},
+      // Named innocently, but read back it would be a second description.
+      {R"({"notes.xml": "second_description.xml"})", "would not read back"},
+  };
+  TempDir dir;
+  std::string assembly = readAll(test::sourcePath("tests/fixtures/mvnar/raw_assembly.json"));
+  const std::string description = readAll(test::sourcePath("tests/fixtures/mvnar/raw_description.xml"));
+  dir.write("description.xml", description);
+  dir.write("second_description.xml", description);
+  dir.write("raw_icon.bin", "bytes");
+  dir.write("out.mvnar", "earlier archive");
+  const std::string files = R"({"x.PNG": "raw_icon.bin"})";
+  ASSERT_NE(assembly.find(files), std::string::npos);
+  for (const Case& c : cases) {
+    std::string source = assembly;
+    source.replace(source.find(files), files.size(), c.files);
+    dir.write("assembly.json", source);
+    CommandResult result = run(runPack, {"--raw", dir.file("description.xml"), dir.file("assembly.json"), "-o",
+                                         dir.file("out.mvnar")});
+    EXPECT_EQ(result.status, 1) << c.files;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.files << ": " << result.err;
+    EXPECT_EQ(readAll(dir.file("out.mvnar")), "earlier archive") << c.files;
+  }
+}
+
+TEST(PackCommand, ReplacesTheArchiveKeepingItsModeAndNeverFollowsALink) {
+  TempDir dir;
+  const std::string source = test::sourcePath("examples/bricks.json");
+  dir.write("kept.mvnar", "old");
+  ASSERT_EQ(::chmod(dir.file("kept.mvnar").c_str(), 0600), 0);
+  dir.write("victim", "not to be touched");
+  ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file("linked.mvnar").c_str()), 0);
+  for (const char* name : {"kept.mvnar", "linked.mvnar"}) {
+    CommandResult result = run(runPack, {source, "-o", dir.file(name)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readAll(dir.file(name)), readAll(test::buildPath("examples/bricks.mvnar"))) << name;
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.file("kept.mvnar").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(readAll(dir.file("victim")), "not to be touched");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 3u) << "a temporary file was left behind";
+}
+
+TEST(ReadFile, BoundsEveryKindOfFile) {
+  TempDir dir;
+  dir.write("ten", "0123456789");
+  std::string data, error;
+  EXPECT_TRUE(readFile(dir.file("ten"), data, error, 10)) << error;
+  EXPECT_EQ(data, "0123456789");
+  EXPECT_FALSE(readFile(dir.file("ten"), data, error, 9));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_TRUE(data.empty());
+  EXPECT_FALSE(readFile("/dev/zero", data, error, 1 << 20));  // no size, never ends
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_FALSE(readFile(dir.path(), data, error, 1 << 20));
+  EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+}
+
 TEST(InfoCommand, ListsWhatAnExampleHolds) {
   CommandResult result = run(runInfo, {test::buildPath("examples/wood_planks.mvnar")});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -128,12 +204,15 @@ TEST(InfoCommand, DamagedArchivesFailWithAReason) {
   archive.assembly.data[archive.assembly.data.size() / 2] ^= 0x5A;
   archive.assembly.data.resize(archive.assembly.data.size() - 3);
   dir.write("bad-assembly.mvnar", asm_::writeArchive(archive));
-  for (const char* name : {"truncated.mvnar", "garbage.mvnar", "bad-assembly.mvnar", "missing.mvnar"}) {
+  for (const char* name : {"truncated.mvnar", "garbage.mvnar", "bad-assembly.mvnar", "missing.mvnar", ""}) {
     CommandResult result = run(runInfo, {dir.file(name)});
     EXPECT_EQ(result.status, 1) << name;
     EXPECT_TRUE(result.out.empty()) << name;
     EXPECT_NE(result.err.find(dir.file(name)), std::string::npos) << result.err;
   }
+  CommandResult endless = run(runInfo, {"/dev/zero"});
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_NE(endless.err.find("/dev/zero' is too large"), std::string::npos) << endless.err;
 }
 
 TEST(OpsCommand, ListsEveryOperationWithItsParameters) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "mvn/asm/optable.h"
@@ -92,7 +93,9 @@ TEST(Compile, AssemblyNodesAreTopologicalAndBindingsTyped) {
     const asm_::OpSpec& op = asm_::opTable().at(graph.nodes[k].op);
     EXPECT_EQ(graph.nodes[k].params.size(), op.params.size());
     for (uint32_t upstream : graph.nodes[k].imageInputs)
-      if (upstream != asm_::Node::NoNode) EXPECT_LT(upstream, k);
+      if (upstream != asm_::Node::NoNode) {
+        EXPECT_LT(upstream, k);
+      }
   }
   // Global inputs come first in every graph, then the graph's system inputs, then its own.
   std::vector<std::string> ids;
@@ -143,7 +146,13 @@ TEST(ValueText, FloatsReadBackExactlyInShortForm) {
   EXPECT_EQ(formatFloat(0.1f), "0.1");
   EXPECT_EQ(formatFloat(1e6f), "1e+06");
   EXPECT_EQ(formatFloat(-2.5f), "-2.5");
-  for (float v : {1.f / 3.f, 0.123456789f, 16777217.f, 1e-30f}) EXPECT_EQ(std::stof(formatFloat(v)), v);
+  EXPECT_EQ(formatFloat(0.5f), "0.5");  // whatever the C locale's decimal point
+  for (float v : {1.f / 3.f, 0.123456789f, 16777217.f, 1e-30f}) {
+    const std::string text = formatFloat(v);
+    float back = 0;
+    EXPECT_EQ(std::from_chars(text.data(), text.data() + text.size(), back).ptr, text.data() + text.size()) << text;
+    EXPECT_EQ(back, v) << text;
+  }
   EXPECT_EQ(formatValue(asm_::Value::ints(asm_::IOType::Int2, 3, -4)), "3,-4");
 }
 

@@ -88,6 +88,13 @@ const ErrorCase cases[] = {
      "'$seed' is not an identifier (letters, digits and '_', not starting with a digit)"},
     {"NoOutputs", GRAPH("\"nodes\": {\"n\": {\"op\": \"perlin\"}}, \"outputs\": {}"), "{}",
      "graphs[0].outputs", "a graph needs at least one output"},
+    // XML cannot carry control characters, and a NUL would cut the description's text short.
+    {"NulInUrl",
+     "{\"graphs\": [{\"url\": \"pkg://a\\u0000b\",\n \"nodes\": {\"n\": {\"op\": \"perlin\"}}, \"outputs\": {\"h\": {\"node\": \"n\"}}}]}",
+     "\"pkg://a", "graphs[0].url", "a text cannot hold the control character U+0000"},
+    {"ControlCharacterInLabel",
+     GRAPH("\"label\": \"a\\u001bb\", \"nodes\": {\"n\": {\"op\": \"perlin\"}}, \"outputs\": {\"h\": {\"node\": \"n\"}}"),
+     "\"a\\u001bb\"", "graphs[0].label", "a text cannot hold the control character U+001B"},
 };
 
 class SourceErrors : public ::testing::TestWithParam<ErrorCase> {};

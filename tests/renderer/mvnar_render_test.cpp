@@ -32,7 +32,7 @@ protected:
   const std::filesystem::path directory;
 };
 
-TEST_F(MvnarRender, WritesEightBitImagesAsPngAndDeepOnesAsExr) {
+TEST_F(MvnarRender, WritesImagesAtTheirDepth) {
   const Invocation run = render({archive, "--graph", "pkg://examples/fabrics/twill", "--output", "baseColor", "--output",
                                  "height", "--output", "average_color", "--size", "64x32", "-o", directory.string()});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -43,10 +43,11 @@ TEST_F(MvnarRender, WritesEightBitImagesAsPngAndDeepOnesAsExr) {
   EXPECT_EQ(png->spec().width, 64);
   EXPECT_EQ(png->spec().height, 32);
   EXPECT_EQ(png->spec().format, OIIO::TypeDesc::UINT8);
-  auto exr = OIIO::ImageInput::open((directory / "twill_height.exr").string());
-  ASSERT_TRUE(exr);
-  EXPECT_EQ(exr->spec().width, 1024);  // an absolute size
-  EXPECT_EQ(exr->spec().nchannels, 1);
+  auto height = OIIO::ImageInput::open((directory / "twill_height.png").string());  // a 16-bit output
+  ASSERT_TRUE(height);
+  EXPECT_EQ(height->spec().width, 1024);  // an absolute size
+  EXPECT_EQ(height->spec().nchannels, 1);
+  EXPECT_EQ(height->spec().format, OIIO::TypeDesc::UINT16);
   EXPECT_FALSE(std::filesystem::exists(directory / "twill_normal.png"));
 }
 

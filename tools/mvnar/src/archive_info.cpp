@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "mvn/asm/assembly.h"
@@ -20,18 +21,20 @@ std::string attribute(const TiXmlElement* element, const char* name) {
   return value ? value : "";
 }
 
-const TiXmlElement* findByUid(const TiXmlElement* list, const char* name, uint32_t uid) {
+// The elements of a list by the text of one attribute (the first of a repeated one), so that listing n
+// inputs or graphs costs n log n rather than a scan of the list for each.
+using ElementIndex = std::map<std::string, const TiXmlElement*>;
+
+ElementIndex indexBy(const TiXmlElement* list, const char* name, const char* key) {
+  ElementIndex index;
   for (const TiXmlElement* e = list ? list->FirstChildElement(name) : nullptr; e; e = e->NextSiblingElement(name))
-    if (attribute(e, "uid") == std::to_string(uid)) return e;
-  return nullptr;
+    index.emplace(attribute(e, key), e);
+  return index;
 }
 
-const TiXmlElement* findGraph(const TiXmlElement* root, const std::string& url) {
-  const TiXmlElement* graphs = root->FirstChildElement("graphs");
-  for (const TiXmlElement* g = graphs ? graphs->FirstChildElement("graph") : nullptr; g;
-       g = g->NextSiblingElement("graph"))
-    if (attribute(g, "pkgurl") == url) return g;
-  return nullptr;
+const TiXmlElement* find(const ElementIndex& index, const std::string& key) {
+  auto found = index.find(key);
+  return found == index.end() ? nullptr : found->second;
 }
 
 std::string channelsOf(const TiXmlElement* gui) {
@@ -53,8 +56,8 @@ std::string sizeOf(const asm_::GraphOutput& out) {
   return "outputsize" + offset(out.widthLog2) + "," + offset(out.heightLog2);
 }
 
-void describeGraph(const asm_::Graph& graph, const TiXmlElement* root, std::ostream& out) {
-  const TiXmlElement* g = findGraph(root, graph.packageUrl);
+void describeGraph(const asm_::Graph& graph, const TiXmlElement* root, const ElementIndex& graphs, std::ostream& out) {
+  const TiXmlElement* g = find(graphs, graph.packageUrl);
   out << "graph " << graph.packageUrl << "  \"" << attribute(g, "label") << "\"";
   if (!attribute(g, "category").empty()) out << "  category " << attribute(g, "category");
   if (!attribute(g, "icon").empty()) out << "  icon " << attribute(g, "icon");
@@ -66,9 +69,11 @@ void describeGraph(const asm_::Graph& graph, const TiXmlElement* root, std::ostr
                                          : nullptr;
   out << "  inputs\n";
   TextTable inputs({"identifier", "uid", "type", "default", "widget", "label"});
+  const ElementIndex graphInputIndex = indexBy(xmlInputs, "input", "uid");
+  const ElementIndex globalInputIndex = indexBy(globalInputs, "input", "uid");
   for (const auto& in : graph.inputs) {
-    const TiXmlElement* e = findByUid(xmlInputs, "input", in.uid);
-    if (!e) e = findByUid(globalInputs, "input", in.uid);
+    const TiXmlElement* e = find(graphInputIndex, std::to_string(in.uid));
+    if (!e) e = find(globalInputIndex, std::to_string(in.uid));
     const TiXmlElement* gui = e ? e->FirstChildElement("inputgui") : nullptr;
     std::string value = in.type == asm_::IOType::Image ? "-"
                         : in.type == asm_::IOType::String ? "\"" + in.defaultValue.text + "\""
@@ -80,8 +85,9 @@ void describeGraph(const asm_::Graph& graph, const TiXmlElement* root, std::ostr
   out << "  outputs\n";
   const TiXmlElement* xmlOutputs = g ? g->FirstChildElement("outputs") : nullptr;
   TextTable outputs({"identifier", "uid", "type", "usage", "format", "size"});
+  const ElementIndex outputIndex = indexBy(xmlOutputs, "output", "uid");
   for (const auto& o : graph.outputs) {
-    const TiXmlElement* e = findByUid(xmlOutputs, "output", o.uid);
+    const TiXmlElement* e = find(outputIndex, std::to_string(o.uid));
     bool image = o.type == asm_::IOType::Image;
     outputs.add({o.identifier, std::to_string(o.uid), asm_::ioTypeName(o.type),
                  channelsOf(e ? e->FirstChildElement("outputgui") : nullptr),
@@ -126,7 +132,8 @@ bool describeArchive(const std::string& archiveBytes, std::ostream& out, std::st
   std::ostringstream text;
   text << "package " << assembly.packageUid << "  (description asmuid " << orDash(attribute(root, "asmuid")) << ", "
        << assembly.graphs.size() << " graph" << (assembly.graphs.size() == 1 ? "" : "s") << ")\n";
-  for (const auto& graph : assembly.graphs) describeGraph(graph, root, text);
+  const ElementIndex graphs = indexBy(root->FirstChildElement("graphs"), "graph", "pkgurl");
+  for (const auto& graph : assembly.graphs) describeGraph(graph, root, graphs, text);
   if (!archive.extras.empty()) {
     text << "files\n";
     TextTable files({"name", "bytes"});

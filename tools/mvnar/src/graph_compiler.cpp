@@ -43,21 +43,25 @@ void addSystemInputs(GraphScope& scope, const SourceNode& source) {
       }
     }
     in.uid = scope.package.uids.derive(scope.url + "\x1finput\x1f" + in.identifier);
-    scope.inputs.push_back(std::move(in));
+    scope.addInput(std::move(in));
   }
 }
 
-void addAlteredOutput(InputDescription& input, uint32_t outputUid) {
-  auto& uids = input.alterOutputs;
-  auto at = std::lower_bound(uids.begin(), uids.end(), outputUid);
-  if (at == uids.end() || *at != outputUid) uids.insert(at, outputUid);
-}
+// Collected in any order and sorted once by sortAlteredOutputs: inserting in order would cost n^2 for an
+// input, such as "$outputsize", that alters n outputs.
+void addAlteredOutput(InputDescription& input, uint32_t outputUid) { input.alterOutputs.push_back(outputUid); }
 
 asm_::GraphInput assemblyInput(const InputDescription& in) {
   return {in.uid, in.identifier, in.type, in.defaultValue};
 }
 
 }  // namespace
+
+void sortAlteredOutputs(InputDescription& input) {
+  auto& uids = input.alterOutputs;
+  std::sort(uids.begin(), uids.end());
+  uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+}
 
 CompiledGraph compileGraph(PackageScope& package, const SourceNode& source) {
   bool assemblyOnly = package.assemblyOnly;
@@ -67,7 +71,7 @@ CompiledGraph compileGraph(PackageScope& package, const SourceNode& source) {
     source.allowKeys({"url", "label", "description", "category", "keywords", "author", "authorurl", "usertag",
                       "icon", "physicalSize", "outputsize", "groups", "inputs", "nodes", "outputs", "presets"});
   SourceNode url = source.member("url");
-  GraphScope scope{package, url.string(), {}, {}};
+  GraphScope scope(package, url.string());
   if (scope.url.empty()) url.fail("a graph needs a non-empty url");
 
   CompiledGraph compiled;
@@ -78,7 +82,7 @@ CompiledGraph compileGraph(PackageScope& package, const SourceNode& source) {
     if (auto groups = source.find("groups"))
       for (const auto& [identifier, label] : groups->members()) {
         checkIdentifier(*groups, identifier, false);
-        scope.groups.emplace_back(identifier, label.string());
+        scope.addGroup(identifier, label.string());
       }
     graph.groups = scope.groups;
     addSystemInputs(scope, source);
@@ -87,7 +91,7 @@ CompiledGraph compileGraph(PackageScope& package, const SourceNode& source) {
     for (const auto& [identifier, input] : inputs->members()) {
       checkIdentifier(*inputs, identifier, assemblyOnly);
       if (scope.findInput(identifier)) inputs->failKey(identifier, "duplicate identifier '" + identifier + "'");
-      scope.inputs.push_back(readInput(scope, identifier, input));
+      scope.addInput(readInput(scope, identifier, input));
     }
 
   CompiledNodes nodes = compileNodes(scope, source.member("nodes"));
@@ -111,6 +115,7 @@ CompiledGraph compileGraph(PackageScope& package, const SourceNode& source) {
   // Files last, so that a source's other faults are found without them.
   if (!assemblyOnly)
     if (auto icon = source.find("icon")) graph.icon = package.icons.add(*icon);
+  for (InputDescription& in : scope.inputs) sortAlteredOutputs(in);
   graph.inputs = scope.inputs;
   compiled.assembly.packageUrl = scope.url;
   for (const InputDescription& in : package.globals) compiled.assembly.inputs.push_back(assemblyInput(in));

@@ -36,6 +36,9 @@ CompiledNodes compileNodes(GraphScope& scope, const SourceNode& nodes);
 CompiledOutput readOutput(GraphScope& scope, const std::string& identifier, const SourceNode& source,
                           const CompiledNodes& nodes);
 PresetDescription readPreset(GraphScope& scope, const SourceNode& source);
+// The graph's own inputs come out with their altered outputs sorted; the package's global inputs
+// collect theirs over every graph and need sortAlteredOutputs once all are compiled.
 CompiledGraph compileGraph(PackageScope& package, const SourceNode& source);
+void sortAlteredOutputs(InputDescription& input);
 
 }  // namespace mvn::mvnar

@@ -4,26 +4,36 @@
 
 namespace mvn::mvnar {
 
+void GraphScope::addInput(InputDescription input) {
+  inputByIdentifier_.emplace(input.identifier, inputs.size());
+  inputByUid_.emplace(input.uid, inputs.size());
+  inputs.push_back(std::move(input));
+}
+
+void GraphScope::addGroup(std::string identifier, std::string label) {
+  groupByIdentifier_.emplace(identifier, groups.size());
+  groups.emplace_back(std::move(identifier), std::move(label));
+}
+
 InputDescription* GraphScope::findInput(const std::string& identifier) {
-  for (auto& in : inputs)
-    if (in.identifier == identifier) return &in;
+  auto found = inputByIdentifier_.find(identifier);
+  if (found != inputByIdentifier_.end()) return &inputs[found->second];
   for (auto& in : package.globals)
     if (in.identifier == identifier) return &in;
   return nullptr;
 }
 
 InputDescription* GraphScope::findInputByUid(uint32_t uid) {
-  for (auto& in : inputs)
-    if (in.uid == uid) return &in;
+  auto found = inputByUid_.find(uid);
+  if (found != inputByUid_.end()) return &inputs[found->second];
   for (auto& in : package.globals)
     if (in.uid == uid) return &in;
   return nullptr;
 }
 
 const std::string* GraphScope::findGroupLabel(const std::string& identifier) const {
-  for (const auto& [id, label] : groups)
-    if (id == identifier) return &label;
-  return nullptr;
+  auto found = groupByIdentifier_.find(identifier);
+  return found == groupByIdentifier_.end() ? nullptr : &groups[found->second].second;
 }
 
 uint32_t GraphScope::assignUid(const SourceNode& element, const char* kind, const std::string& identifier) {

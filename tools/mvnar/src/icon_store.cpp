@@ -1,8 +1,10 @@
 #include "mvnar/icon_store.h"
 
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
+
 #include <sstream>
+
+#include "mvnar/file_io.h"
 
 namespace mvn::mvnar {
 
@@ -24,13 +26,25 @@ bool isSafeRelativePath(const std::string& path) {
 
 }  // namespace
 
+std::string extraFileNameFault(const std::string& name) {
+  if (name.empty()) return "an archive file needs a name";
+  if (name.back() == '/') return "'" + name + "' names a folder, not a file";
+  if (name == asm_::DescriptionEntryName || name == asm_::AssemblyEntryName)
+    return "'" + name + "' is the name of the archive's " +
+           (name == asm_::DescriptionEntryName ? "description" : "assembly");
+  for (unsigned char c : name)
+    if (c < 0x20) return "an archive file name cannot hold control characters";
+  return "";
+}
+
 std::string IconStore::read(const SourceNode& path, bool requirePng) const {
   std::string relative = path.string();
   if (!isSafeRelativePath(relative)) path.fail("'" + relative + "' is not a relative path inside the source's folder");
   if (requirePng && !endsWith(relative, ".png")) path.fail("icon '" + relative + "' is not a .png file");
-  std::ifstream in(sourceDirectory_ + "/" + relative, std::ios::binary);
-  if (!in) path.fail("missing file '" + relative + "'");
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string file = sourceDirectory_ + "/" + relative;
+  std::string bytes, error;
+  if (::access(file.c_str(), F_OK) != 0) path.fail("missing file '" + relative + "'");
+  if (!readFile(file, bytes, error, asm_::ReadLimits{}.maxEntrySize)) path.fail(error);
   static const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
   if (requirePng && bytes.compare(0, pngSignature.size(), pngSignature) != 0)
     path.fail("icon '" + relative + "' is not a PNG image");

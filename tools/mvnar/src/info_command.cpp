@@ -10,7 +10,11 @@ int runInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
     return 2;
   }
   std::string bytes, error;
-  if (!readFile(args[0], bytes, error) || !describeArchive(bytes, out, error)) {
+  if (!readFile(args[0], bytes, error, MaxArchiveFileBytes)) {
+    err << "mvnar: " << error << '\n';
+    return 1;
+  }
+  if (!describeArchive(bytes, out, error)) {
     err << "mvnar: " << args[0] << ": " << error << '\n';
     return 1;
   }

@@ -1,9 +1,11 @@
 #include "mvnar/input_assignment.h"
 
 #include "morvane/framework/inputimage.h"
+#include "mvnar/render_memory.h"
 
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace mvn::mvnar {
@@ -20,18 +22,25 @@ InputImage::SPtr readImage(const std::string& path, std::string& error) {
     return nullptr;
   }
   const OIIO::ImageSpec& spec = file->spec();
-  if (spec.width <= 0 || spec.height <= 0 || spec.width > 65535 || spec.height > 65535) {
-    error = "image " + path + " has an unsupported size";
+  if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) {
+    error = "image " + path + " has no pixels";
     return nullptr;
   }
-  const std::size_t pixelCount = static_cast<std::size_t>(spec.width) * spec.height;
-  std::vector<unsigned char> source(pixelCount * spec.nchannels);
-  if (!file->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, source.data())) {
+  // Sizes come from the file's header: check what they cost before allocating anything. The engine's
+  // textures hold at most 65535 pixels a side, and the copy read here and the RGBA copy handed on must
+  // fit in the memory budget.
+  const int n = std::min(spec.nchannels, 4);
+  const std::size_t pixelCount = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+  if (spec.width > 65535 || spec.height > 65535 || pixelCount * (n + 4) > RenderMemoryBudget) {
+    error = "image " + path + " is too large (" + std::to_string(spec.width) + "x" + std::to_string(spec.height) + ")";
+    return nullptr;
+  }
+  std::vector<unsigned char> source(pixelCount * n);
+  if (!file->read_image(0, 0, 0, n, OIIO::TypeDesc::UINT8, source.data())) {
     error = "cannot read image " + path + ": " + file->geterror();
     return nullptr;
   }
   // Grey images fill the colour channels; images without alpha are opaque.
-  const int n = spec.nchannels;
   std::vector<unsigned char> rgba(pixelCount * 4);
   for (std::size_t p = 0; p < pixelCount; ++p) {
     const unsigned char* from = &source[p * n];

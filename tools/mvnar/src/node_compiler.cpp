@@ -96,26 +96,38 @@ class TopologicalOrder {
  private:
   enum class State { New, Visiting, Done };
 
-  void visit(size_t k) {
-    if (state_[k] == State::Done) return;
-    state_[k] = State::Visiting;
-    trail_.push_back(k);
-    for (const auto& input : nodes_[k].imageInputs) {
+  // Depth first with an explicit stack, so that a long chain of nodes cannot exhaust the call stack.
+  // `trail_` holds the nodes being visited and, per node, the next image input to follow.
+  void visit(size_t root) {
+    if (state_[root] == State::Done) return;
+    enter(root);
+    while (!trail_.empty()) {
+      auto& [k, next] = trail_.back();
+      const auto& inputs = nodes_[k].imageInputs;
+      if (next == inputs.size()) {
+        state_[k] = State::Done;
+        order_.push_back(k);
+        trail_.pop_back();
+        continue;
+      }
+      const auto& input = inputs[next++];
       if (!input) continue;
       auto it = byName_.find(input->string());
       if (it == byName_.end()) input->fail("unknown node '" + input->string() + "'");
       if (state_[it->second] == State::Visiting) failCycle(*input, it->second);
-      visit(it->second);
+      if (state_[it->second] == State::New) enter(it->second);
     }
-    trail_.pop_back();
-    state_[k] = State::Done;
-    order_.push_back(k);
+  }
+
+  void enter(size_t k) {
+    state_[k] = State::Visiting;
+    trail_.emplace_back(k, 0);
   }
 
   [[noreturn]] void failCycle(const SourceNode& at, size_t start) {
     std::string cycle;
     bool inCycle = false;
-    for (size_t k : trail_) {
+    for (const auto& [k, next] : trail_) {
       inCycle = inCycle || k == start;
       if (inCycle) cycle += nodes_[k].name + " -> ";
     }
@@ -125,7 +137,7 @@ class TopologicalOrder {
   const std::vector<SourceOpNode>& nodes_;
   const std::map<std::string, size_t>& byName_;
   std::vector<State> state_;
-  std::vector<size_t> trail_;
+  std::vector<std::pair<size_t, size_t>> trail_;
   std::vector<size_t> order_;
 };
 

@@ -35,18 +35,22 @@ int runPack(const Arguments& args, std::ostream&, std::ostream& err) {
   }
   const std::string& sourcePath = files.back();
   std::string source, description, error;
-  if (!readFile(sourcePath, source, error) || (raw && !readFile(files[0], description, error))) {
+  if (!readFile(sourcePath, source, error, MaxSourceFileBytes) ||
+      (raw && !readFile(files[0], description, error, MaxSourceFileBytes))) {
     err << "mvnar: " << error << '\n';
     return 1;
   }
-  asm_::Archive archive;
+  std::string archive;
   try {
     archive = raw ? packRaw(description, source, directoryOf(sourcePath)) : packSource(source, directoryOf(sourcePath));
   } catch (const SourceError& e) {
     err << sourcePath << ':' << e.what() << '\n';
     return 1;
+  } catch (const PackError& e) {
+    err << "mvnar: " << sourcePath << ": " << e.what() << '\n';
+    return 1;
   }
-  if (!writeFileAtomically(output, asm_::writeArchive(archive), error)) {
+  if (!writeFileAtomically(output, archive, error)) {
     err << "mvnar: " << error << '\n';
     return 1;
   }

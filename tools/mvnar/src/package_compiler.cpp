@@ -56,10 +56,14 @@ CompiledPackage compilePackage(const SourceDocument& document, const std::string
     out.assembly.packageUid = derivePackageUid(urlOrder);
   }
   out.description.uid = out.assembly.packageUid;
+  for (InputDescription& in : package.globals) sortAlteredOutputs(in);
   out.description.globalInputs = package.globals;
 
   if (auto files = root.find("files"))
-    for (const auto& [name, path] : files->members()) package.icons.addAs(name, path);
+    for (const auto& [name, path] : files->members()) {
+      if (std::string fault = extraFileNameFault(name); !fault.empty()) files->failKey(name, fault);
+      package.icons.addAs(name, path);
+    }
   out.files = package.icons.files();
   return out;
 }

@@ -1,6 +1,7 @@
 #include "mvnar/source_document.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <set>
 
@@ -46,11 +47,26 @@ std::string parentContext(const std::string& path) {
   return dot == std::string::npos ? path : path.substr(dot + 1);
 }
 
+// Control characters of a key written as JSON escapes, so that a message stays one readable line.
+std::string visible(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X", c);
+    out += escape;
+  }
+  return out;
+}
+
 }  // namespace
 
 SourceError::SourceError(TextPosition position, std::string path, std::string message)
     : std::runtime_error(std::to_string(position.line) + ":" + std::to_string(position.column) + ": " +
-                         (path.empty() ? "" : path + ": ") + message),
+                         (path.empty() ? "" : visible(path) + ": ") + message),
       position_(position), path_(std::move(path)), message_(std::move(message)) {}
 
 // Builds the JSON tree from parser events and records the start offset of every value and key. Between
@@ -110,6 +126,13 @@ class PositionRecorder {
     std::set<std::string> keys;
   };
 
+  // The path the next value of the innermost open container gets.
+  std::string pendingPathOfNext() const {
+    const Open& parent = stack_.back();
+    if (parent.value->is_array()) return parent.path + "[" + std::to_string(parent.index) + "]";
+    return parent.path.empty() ? parent.key : parent.path + "." + parent.key;
+  }
+
   size_t tokenStart() {
     size_t at = lastEnd_;
     while (at < doc_.text_.size() && isSeparator(doc_.text_[at])) ++at;
@@ -134,7 +157,11 @@ class PositionRecorder {
       slot = &parent.value->back();
     } else {
       path = parent.path.empty() ? parent.key : parent.path + "." + parent.key;
-      slot = &((*parent.value)[parent.key] = std::move(v));
+      // key() has refused a repeated key, so the member is appended without the ordered map's linear
+      // search for it, which would make an object of n members cost n^2.
+      auto& members = static_cast<Json::object_t::Container&>(parent.value->get_ref<Json::object_t&>());
+      members.emplace_back(parent.key, std::move(v));
+      slot = &members.back().second;
     }
     doc_.valueOffsets_[path] = start;
     pendingPath_ = path;
@@ -146,6 +173,11 @@ class PositionRecorder {
     return true;
   }
   bool open(Json v) {
+    if (stack_.size() == MaxSourceNesting) {
+      size_t start = tokenStart();
+      throw SourceError(doc_.positionOf(start), pendingPathOfNext(),
+                        "nesting deeper than " + std::to_string(MaxSourceNesting) + " levels");
+    }
     Json* slot = place(std::move(v));
     stack_.push_back(Open{slot, stack_.empty() ? std::string() : pendingPath_, {}, 0, {}});
     return true;
@@ -253,7 +285,16 @@ std::vector<SourceNode> SourceNode::elements() const {
 
 std::string SourceNode::string() const {
   if (!isString()) fail(std::string("expected a string, found ") + jsonKindName(*value_));
-  return value_->get<std::string>();
+  const std::string& text = value_->get_ref<const std::string&>();
+  // The description is XML, which cannot carry these even as references; a NUL would also cut the text
+  // short in the description but not in the assembly.
+  for (unsigned char c : text)
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      char code[8];
+      std::snprintf(code, sizeof code, "U+%04X", c);
+      fail(std::string("a text cannot hold the control character ") + code);
+    }
+  return text;
 }
 
 double SourceNode::number() const {

@@ -1,17 +1,21 @@
 #include "mvnar/value_text.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 namespace mvn::mvnar {
 
+// std::to_chars and std::from_chars never consult the C locale, which a host application may have set
+// to one with a decimal comma.
 std::string formatFloat(float value) {
   char text[32];
+  char* end = text;
   for (int precision = 6; precision <= 9; ++precision) {
-    std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr;
+    float back = 0;
+    std::from_chars(text, end, back);
+    if (back == value) break;
   }
-  return text;
+  return std::string(text, end);
 }
 
 std::string formatValue(const asm_::Value& value) {

@@ -39,9 +39,14 @@ class SourceError : public std::runtime_error {
 
 class SourceNode;
 
+// Arrays and objects nested deeper than this fail: no real source comes near it, and a limit keeps
+// hostile text from exhausting memory or the stack of whatever walks the tree.
+constexpr size_t MaxSourceNesting = 256;
+
 class SourceDocument {
  public:
-  // Parses the whole text; throws SourceError on a syntax error or a key that repeats in an object.
+  // Parses the whole text; throws SourceError on a syntax error, a key that repeats in an object or
+  // nesting deeper than MaxSourceNesting.
   explicit SourceDocument(std::string text);
   SourceDocument(const SourceDocument&) = delete;
   SourceDocument& operator=(const SourceDocument&) = delete;
@@ -86,7 +91,7 @@ class SourceNode {
   // Array access. The node must be an array.
   std::vector<SourceNode> elements() const;
 
-  std::string string() const;
+  std::string string() const;  // fails on control characters other than tab and line breaks
   double number() const;
   int32_t int32() const;
   uint32_t uint32() const;
