@@ -1,4 +1,5 @@
 // Shade fragments and fragment graphs read from XML files, and sampler states.
+#include "render/xmlnesting.h"
 #include "viewportfixture.h"
 
 #include <maya/MStateManager.h>
@@ -66,6 +67,43 @@ TEST_F(Fragments, MissingAndMalformedFilesAreRefusedWithTheReason) {
   EXPECT_FALSE(fragments().hasFragment("mistypedGraph"));
   EXPECT_EQ(fragments().addShadeFragmentFromBuffer(nullptr, false), MString());
   EXPECT_EQ(fragments().addShadeFragmentFromBuffer("<fragment name='x'", false), MString());
+}
+
+TEST_F(Fragments, DeeplyNestedTextIsRefusedBeforeParsing) {
+  // Nested far enough to overflow the parser's stack, were it parsed.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (const char* root : {"<fragment name=\"deep\">", "<fragment_graph name=\"deep\">"}) {
+    mimpl::Session::get().log.clear();
+    std::string text = root + deep;
+    bool graph = text.compare(0, 15, "<fragment_graph") == 0;
+    MString name = graph ? fragments().addFragmentGraphFromBuffer(text.c_str())
+                         : fragments().addShadeFragmentFromBuffer(text.c_str(), false);
+    EXPECT_EQ(name, MString());
+    EXPECT_NE(errors().find("XML error: elements are nested more than 256 deep"), std::string::npos) << errors();
+  }
+}
+
+TEST(XmlNesting, CountsElementsOnly) {
+  std::string nested255, nested257;
+  for (int i = 0; i < 255; ++i) nested255 += "<e>";
+  for (int i = 0; i < 257; ++i) nested257 += "<e>";
+  struct Case {
+    std::string text;
+    bool within;
+  } cases[] = {
+      {"<a>" + nested255 + "</a>", true},
+      {"<a>" + nested257, false},
+      {"<a>" + std::string(300 * 4, ' ') + "</a>", true},
+      {"<a><![CDATA[" + nested257 + "]]></a>", true},
+      {"<a><!-- " + nested257 + " --></a>", true},
+      {"<a title=\"" + nested257 + "\"/>", true},
+      {"<?xml version=\"1.0\"?><!DOCTYPE a><a><b/><b/><b/></a>", true},
+  };
+  for (auto& c : cases) EXPECT_EQ(mimpl::render::xmlNestingWithin(c.text), c.within) << c.text.substr(0, 60);
+  std::string siblings;
+  for (int i = 0; i < 1000; ++i) siblings += "<b></b>";
+  EXPECT_TRUE(mimpl::render::xmlNestingWithin("<a>" + siblings + "</a>")) << "siblings do not nest";
 }
 
 class SamplerStates : public ViewportTest {};

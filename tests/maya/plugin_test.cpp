@@ -4,17 +4,49 @@
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
 
+#include "mel/interpreter.h"
+
 namespace {
 
 class Plugins : public HostTest {};
 
-TEST_F(Plugins, FailedInitialisationFailsTheLoadAndLeavesNothing) {
+TEST_F(Plugins, FailedInitialisationFailsTheLoadAndKeepsWhatItRegistered) {
   EXPECT_FALSE(run("loadPlugin \"" TEST_PLUGIN_DIR "/failingplugin.so\";"));
   EXPECT_NE(errors().find("initializePlugin function failed (failingplugin)"), std::string::npos) << errors();
+  // The library stays loaded: its command runs and its node type creates nodes.
+  EXPECT_FALSE(MFnPlugin::findPlugin("failingplugin").isNull());
+  EXPECT_EQ(printed("print `failingNoop`; print `nodeType (`createNode failingNode -n fn`)`;"), "7failingNode") << errors();
+  ASSERT_TRUE(run("delete fn; unloadPlugin failingplugin;")) << errors();
   EXPECT_TRUE(MFnPlugin::findPlugin("failingplugin").isNull());
   EXPECT_FALSE(run("failingNoop;"));
   EXPECT_FALSE(run("loadPlugin noSuchPlugin;"));
   EXPECT_NE(errors().find("was not found on MAYA_PLUG_IN_PATH"), std::string::npos);
+}
+
+TEST_F(Plugins, InterfaceProceduresRunAfterLoadAndBeforeUnloadForTheSessionsMode) {
+  mimpl::Session& session = mimpl::Session::get();
+  ASSERT_TRUE(run("global string $gUi; global proc uiPluginCreate() { global string $gUi; $gUi += \"create \"; }"
+                  "global proc uiPluginDelete() { global string $gUi; $gUi += \"delete \"; }"
+                  "global proc uiPluginCreateBatch() { global string $gUi; $gUi += \"createBatch \"; }"
+                  "global proc uiPluginDeleteBatch() { global string $gUi; $gUi += \"deleteBatch \"; }"
+                  "global proc uiPluginStrings() { global string $gUi; $gUi += \"stringsProc \"; }"));
+  const char* load = "loadPlugin \"" TEST_PLUGIN_DIR "/uiplugin.so\"; unloadPlugin uiplugin;";
+  MGlobal::MMayaState outer = session.state;
+  session.state = MGlobal::kInteractive;
+  ASSERT_TRUE(run(load)) << errors();
+  session.state = MGlobal::kBatch;
+  ASSERT_TRUE(run(load)) << errors();
+  EXPECT_EQ(printed("global string $gUi; print $gUi;"),
+            "strings stringsProc create delete strings stringsProc createBatch deleteBatch ");
+
+  // An unknown procedure is Maya's error; the plug-in still loads and unloads.
+  session.state = MGlobal::kInteractive;
+  session.interpreter->reset();  // forgets every procedure
+  ASSERT_TRUE(run("global proc uiPluginCreate() {} global proc uiPluginStrings() {}"));
+  mimpl::Session::get().log.clear();
+  ASSERT_TRUE(run(load));
+  EXPECT_NE(errors().find("Cannot find procedure \"uiPluginDelete\"."), std::string::npos) << errors();
+  session.state = outer;
 }
 
 TEST_F(Plugins, UnloadRemovesRegistrationsAndReportsLeftCallbacks) {

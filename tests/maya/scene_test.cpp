@@ -1,10 +1,16 @@
 // Scenes saved as Maya ASCII and opened again give the same graph.
 #include "hostfixture.h"
+#include "scratch.h"
 
 #include <maya/MSceneMessage.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -70,10 +76,14 @@ TEST_F(Scenes, OpeningFiresBeforeAndAfterOpenAroundTheRead) {
 
 TEST_F(Scenes, DamagedFilesFailWithAnError) {
   std::string path = std::string(MORVANE_BUILD_DIR) + "/tests/damaged.ma";
-  const char* damaged[] = {"not a scene at all", "//Maya ASCII 2018 scene\ncreateNode file -n \"f\";\n\tsetAttr \".ftn\" -type",
+  const std::string damaged[] = {"not a scene at all", "//Maya ASCII 2018 scene\ncreateNode file -n \"f\";\n\tsetAttr \".ftn\" -type",
                            "//Maya ASCII 2018 scene\ncreateNode file -n \"f\";\nconnectAttr \"f.oc\" \"nowhere.x\";",
-                           "//Maya ASCII 2018 scene\ncreateNode file -n \"f\";\n\tsetAttr \".ktv[0:1]\" 1 2;"};
-  for (const char* text : damaged) {
+                           "//Maya ASCII 2018 scene\ncreateNode file -n \"f\";\n\tsetAttr \".ktv[0:1]\" 1 2;",
+                           // An index range far beyond the values given is refused before anything is made.
+                           "//Maya ASCII 2018 scene\ncreateNode animCurveTU -n \"c\";\n\tsetAttr -s 2 \".ktv[0:999999999]\" 1 2 3 4;",
+                           // Nesting beyond any real scene.
+                           "//Maya ASCII 2018 scene\nprint " + std::string(100000, '(') + "1;"};
+  for (const std::string& text : damaged) {
     std::ofstream(path, std::ios::binary) << text;
     mimpl::Session::get().log.clear();
     EXPECT_FALSE(run("file -f -o \"" + path + "\";")) << text;
@@ -81,6 +91,75 @@ TEST_F(Scenes, DamagedFilesFailWithAnError) {
   }
   EXPECT_FALSE(run("file -f -o \"/no/such/scene.ma\";"));
   std::remove(path.c_str());
+}
+
+TEST_F(Scenes, DuplicateCopiesValuesDynamicAttributesAndInternalData) {
+  ASSERT_TRUE(run("createNode testNode -n n; setAttr n.inValue 4; addAttr -ln extra -at double n; setAttr n.extra 2.5;"
+                  "testNote n \"kept\"; createNode place2dTexture -n p; connectAttr p.outU n.factor;")) << errors();
+  EXPECT_EQ(printed("string $d[] = `duplicate n`; print ($d[0] + \" \" + `getAttr n1.inValue` + \" \" + `getAttr n1.extra`"
+                    " + \" \" + `testNote n1` + \" \" + size(`listConnections n1.factor`) + \" \" + `getAttr n1.outValue`);"),
+            "n1 4 2.5 kept (copy) 0 8")
+      << errors();
+  EXPECT_EQ(printed("string $d[] = `duplicate -ic -n kept n`; string $c[] = `listConnections kept.factor`;"
+                    "print ($d[0] + \" \" + $c[0]);"),
+            "kept p");
+  EXPECT_EQ(printed("print `ls -sl`;"), "kept\n");
+  ASSERT_TRUE(run("undo;"));
+  EXPECT_EQ(printed("print (`objExists kept` + \" \" + `objExists n1`);"), "0 1");
+  ASSERT_TRUE(run("redo;"));
+  EXPECT_EQ(printed("print (`objExists kept` + `testNote kept`);"), "1kept (copy)");
+  EXPECT_FALSE(run("duplicate noSuchNode;"));
+}
+
+TEST_F(Scenes, NodesReportTheirFilesAndTakeNewLocations) {
+  ASSERT_TRUE(run("createNode testNode -n n; setAttr n.label -type \"string\" \"/old/tex/a.png\";"
+                  "createNode file -n f; setAttr f.ftn -type \"string\" \"/old/tex/b.png\";"
+                  "createNode file -n g; setAttr g.ftn -type \"string\" \"/old/tex/a.png\";"
+                  "file -rename \"/work/s.ma\";")) << errors();
+  EXPECT_EQ(printed("print `file -q -list`;"), "/work/s.ma\n/old/tex/a.png\n/old/tex/b.png\n");
+  EXPECT_EQ(printed("print `filePathEditor -q -listDirectories \"\"`;"), "/old/tex\n");
+  EXPECT_EQ(printed("print `filePathEditor -q -listFiles \"/old/tex/\" -withAttribute`;"),
+            "a.png\nn.label\nb.png\nf.fileTextureName\na.png\ng.fileTextureName\n");
+  ASSERT_TRUE(run("filePathEditor -repath \"/new\" n.label f; filePathEditor -replaceString \"old\" \"older\" g;")) << errors();
+  EXPECT_EQ(printed("print (`getAttr n.label` + \" \" + `getAttr f.ftn` + \" \" + `getAttr g.ftn`);"),
+            "/new/a.png /new/b.png /older/tex/a.png");
+  EXPECT_FALSE(run("filePathEditor -repath \"/x\" n.noSuchKey;"));
+  EXPECT_NE(errors().find("refers to no file"), std::string::npos);
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(Scenes, ASceneThatImportsItselfIsReadOnce) {
+  std::string path = scratchFolder() + "/self.ma";
+  std::ofstream(path) << "//Maya ASCII 2018 scene\ncreateNode file -n \"once\";\nfile -import \"" << path << "\";\n";
+  EXPECT_FALSE(run("file -f -o \"" + path + "\";"));
+  EXPECT_NE(errors().find("imports itself"), std::string::npos) << errors();
+  EXPECT_EQ(printed("print (size(`ls -type file`));"), "1");
+}
+
+TEST_F(Scenes, SavingNeverFollowsALinkAndKeepsTheFilesMode) {
+  std::string folder = scratchFolder();
+  std::string path = folder + "/scene.ma", victim = folder + "/victim.txt";
+  std::ofstream(victim) << "keep me";
+  std::ofstream(path) << "old";
+  chmod(path.c_str(), 0640);
+  // Every name a temporary could take beside the scene is a link to the victim.
+  for (const char* suffix : {".saving", ".tmp", "~", ".swp"}) symlink(victim.c_str(), (path + suffix).c_str());
+  ASSERT_TRUE(run("createNode file -n f; file -rename \"" + path + "\"; file -save;")) << errors();
+  EXPECT_EQ(fileText(victim), "keep me");
+  EXPECT_EQ(fileText(path).rfind("//Maya ASCII 2018 scene", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  size_t entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder)) entries += e.path().filename().string().rfind("scene.ma.", 0) == 0 &&
+                                                                    !std::filesystem::is_symlink(e.symlink_status());
+  EXPECT_EQ(entries, 0u) << "no temporary is left behind";
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class MaybeTranslator : public MPxFileTranslator {
 // Accepts drops on the outliner, refuses them on the script editor, leaves the rest to the host.
 class TestDropCallback : public MExternalDropCallback {
  public:
-  ExternalDropStatus externalDropCallback(bool doDrop, const MString& control, const MExternalDropData& data) override {
+  MExternalDropStatus externalDropCallback(bool doDrop, const MString& control, const MExternalDropData& data) override {
     MString entry = MString(doDrop ? "drop " : "drag ") + control;
     MStringArray urls = data.urls();
     for (unsigned int i = 0; i < urls.length(); ++i) entry += MString(" ") + urls[i];

@@ -1,9 +1,13 @@
 // A small plug-in that exercises the host: a node with static and dynamic attributes, computed
-// outputs and extra dirty plugs, and commands with syntax, results and undo.
+// outputs and extra dirty plugs, internal data copied by duplicate, its label reported as a file it
+// uses, and commands with syntax, results and undo.
 #include <maya/MArgDatabase.h>
 #include <maya/MDGModifier.h>
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MDataBlock.h>
+#include <maya/MExternalContentInfoTable.h>
+#include <maya/MExternalContentLocationTable.h>
+#include <maya/MSelectionList.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnPlugin.h>
@@ -77,6 +81,21 @@ class TestNode : public MPxNode {
     }
     return MStatus::kUnknownParameter;
   }
+  // Internal data that no attribute holds: duplicate copies it through copyInternalData.
+  MString note;
+  void copyInternalData(MPxNode* source) override { note = static_cast<TestNode*>(source)->note + " (copy)"; }
+  // The label names a file the node uses.
+  MStatus getFilesToArchive(MStringArray& files, bool, bool, bool) const override {
+    MString file = MPlug(thisMObject(), label).asString();
+    if (file.length()) files.append(file);
+    return MStatus::kSuccess;
+  }
+  void getExternalContent(MExternalContentInfoTable& table) const override {
+    addExternalContentForFileAttr(table, label);
+  }
+  void setExternalContent(const MExternalContentLocationTable& table) override {
+    setExternalContentForFileAttr(label, table);
+  }
   // Any change, including to dynamic attributes, also dirties extraOut.
   MStatus setDependentsDirty(const MPlug& plug, MPlugArray& affected) override {
     if (plug != extraOut) affected.append(MPlug(thisMObject(), extraOut));
@@ -148,6 +167,22 @@ class MakeNodeCommand : public MPxCommand {
   MDGModifier mModifier;
 };
 
+// testNote NODE [TEXT]: sets or gives a testNode's internal note.
+class NoteCommand : public MPxCommand {
+ public:
+  static void* creator() { return new NoteCommand; }
+  MStatus doIt(const MArgList& args) override {
+    MSelectionList list;
+    MObject node;
+    if (!list.add(args.asString(0)) || !list.getDependNode(0, node)) return MStatus::kFailure;
+    auto* user = dynamic_cast<TestNode*>(MFnDependencyNode(node).userNode());
+    if (!user) return MStatus::kFailure;
+    if (args.length() > 1) user->note = args.asString(1);
+    setResult(user->note);
+    return MStatus::kSuccess;
+  }
+};
+
 class ComputeCountCommand : public MPxCommand {
  public:
   static void* creator() { return new ComputeCountCommand; }
@@ -171,6 +206,7 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject object) {
   plugin.registerCommand("testAdd", AddCommand::creator, AddCommand::syntax);
   plugin.registerCommand("testMakeNode", MakeNodeCommand::creator, MakeNodeCommand::syntax);
   plugin.registerCommand("testComputeCount", ComputeCountCommand::creator, ComputeCountCommand::syntax);
+  plugin.registerCommand("testNote", NoteCommand::creator);
   return MStatus::kSuccess;
 }
 
@@ -179,5 +215,6 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject object) {
   plugin.deregisterCommand("testAdd");
   plugin.deregisterCommand("testMakeNode");
   plugin.deregisterCommand("testComputeCount");
+  plugin.deregisterCommand("testNote");
   return plugin.deregisterNode(TestNode::id);
 }

@@ -1,10 +1,9 @@
 #pragma once
 // MArgParser with typed retrieval of arguments and of selection objects.
 #include <maya/MArgParser.h>
+#include <maya/MSelectionList.h>
 
 OPENMAYA_NAMESPACE_OPEN
-
-class MSelectionList;
 
 class MArgDatabase : public MArgParser {
  public:
@@ -12,11 +11,10 @@ class MArgDatabase : public MArgParser {
   MArgDatabase(const MSyntax& syntax, const MArgList& arguments, MStatus* status = nullptr);
   ~MArgDatabase() override;
 
-  MStatus getCommandArgument(unsigned int index, bool& result) const;
-  MStatus getCommandArgument(unsigned int index, int& result) const;
-  MStatus getCommandArgument(unsigned int index, unsigned int& result) const;
-  MStatus getCommandArgument(unsigned int index, double& result) const;
-  MStatus getCommandArgument(unsigned int index, MString& result) const;
+  using MArgParser::getCommandArgument;
+  using MArgParser::getFlagArgument;
+  // The object that a kSelectionItem argument names.
+  MStatus getFlagArgument(const char* flag, unsigned int index, MSelectionList& result) const;
   MStatus getCommandArgument(unsigned int index, MSelectionList& result) const;
   MStatus getObjects(MSelectionList& objects) const;
   MStatus getObjects(MStringArray& objects) const;

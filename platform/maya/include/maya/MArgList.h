@@ -11,6 +11,8 @@
 OPENMAYA_NAMESPACE_OPEN
 
 class MTime;
+class MDistance;
+class MAngle;
 
 class MArgList {
  public:
@@ -27,6 +29,9 @@ class MArgList {
   double asDouble(unsigned int index, MStatus* status = nullptr) const;
   MString asString(unsigned int index, MStatus* status = nullptr) const;
   MTime asTime(unsigned int index, MStatus* status = nullptr) const;
+  // Numbers in the UI units of distance and angle.
+  MDistance asDistance(unsigned int index, MStatus* status = nullptr) const;
+  MAngle asAngle(unsigned int index, MStatus* status = nullptr) const;
   MStringArray asStringArray(unsigned int& index, MStatus* status = nullptr) const;
   MIntArray asIntArray(unsigned int& index, MStatus* status = nullptr) const;
   MDoubleArray asDoubleArray(unsigned int& index, MStatus* status = nullptr) const;

@@ -1,7 +1,10 @@
 #pragma once
 // Parses a command's argument list against its syntax.
+#include <maya/MAngle.h>
 #include <maya/MArgList.h>
+#include <maya/MDistance.h>
 #include <maya/MSyntax.h>
+#include <maya/MTime.h>
 
 OPENMAYA_NAMESPACE_OPEN
 
@@ -23,21 +26,34 @@ class MArgParser {
   MStatus getFlagArgument(const char* flag, unsigned int index, unsigned int& result) const;
   MStatus getFlagArgument(const char* flag, unsigned int index, double& result) const;
   MStatus getFlagArgument(const char* flag, unsigned int index, MString& result) const;
+  MStatus getFlagArgument(const char* flag, unsigned int index, MDistance& result) const;
+  MStatus getFlagArgument(const char* flag, unsigned int index, MAngle& result) const;
+  MStatus getFlagArgument(const char* flag, unsigned int index, MTime& result) const;
   MStatus getFlagArgumentPosition(const char* flag, unsigned int index, unsigned int& position) const;
   MStatus getFlagArgumentList(const char* flag, unsigned int useIndex, MArgList& arguments) const;
-  bool flagBool(const char* flag, unsigned int index, MStatus* status = nullptr) const;
+  bool flagArgumentBool(const char* flag, unsigned int index, MStatus* status = nullptr) const;
   int flagArgumentInt(const char* flag, unsigned int index, MStatus* status = nullptr) const;
   double flagArgumentDouble(const char* flag, unsigned int index, MStatus* status = nullptr) const;
   MString flagArgumentString(const char* flag, unsigned int index, MStatus* status = nullptr) const;
+  MDistance flagArgumentMDistance(const char* flag, unsigned int index, MStatus* status = nullptr) const;
+  MAngle flagArgumentMAngle(const char* flag, unsigned int index, MStatus* status = nullptr) const;
+  MTime flagArgumentMTime(const char* flag, unsigned int index, MStatus* status = nullptr) const;
 
+  MStatus getCommandArgument(unsigned int index, bool& result) const;
+  MStatus getCommandArgument(unsigned int index, int& result) const;
+  MStatus getCommandArgument(unsigned int index, unsigned int& result) const;
+  MStatus getCommandArgument(unsigned int index, double& result) const;
+  MStatus getCommandArgument(unsigned int index, MString& result) const;
+  MStatus getCommandArgument(unsigned int index, MDistance& result) const;
+  MStatus getCommandArgument(unsigned int index, MAngle& result) const;
+  MStatus getCommandArgument(unsigned int index, MTime& result) const;
   bool commandArgumentBool(unsigned int index, MStatus* status = nullptr) const;
   int commandArgumentInt(unsigned int index, MStatus* status = nullptr) const;
   double commandArgumentDouble(unsigned int index, MStatus* status = nullptr) const;
   MString commandArgumentString(unsigned int index, MStatus* status = nullptr) const;
-  MStatus commandArgumentBool(unsigned int index, bool& result) const;
-  MStatus commandArgumentInt(unsigned int index, int& result) const;
-  MStatus commandArgumentDouble(unsigned int index, double& result) const;
-  MStatus commandArgumentString(unsigned int index, MString& result) const;
+  MDistance commandArgumentMDistance(unsigned int index, MStatus* status = nullptr) const;
+  MAngle commandArgumentMAngle(unsigned int index, MStatus* status = nullptr) const;
+  MTime commandArgumentMTime(unsigned int index, MStatus* status = nullptr) const;
   MStatus getObjects(MStringArray& objects) const;
 
  protected:

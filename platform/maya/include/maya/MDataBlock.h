@@ -5,7 +5,6 @@
 #include <maya/MStatus.h>
 
 #include <memory>
-#include <vector>
 
 namespace mimpl {
 struct Node;
@@ -33,10 +32,12 @@ class MDataBlock {
  private:
   MDataBlock& operator=(const MDataBlock&) = delete;
   MPlug plugOf(const MObject& attribute, MStatus* status);
-  // Keeps the value caches of the handles it gave out.
+  // Keeps the handles it gave out: their data stays valid for the whole compute, and what was written
+  // through their references is stored when the last copy of the block goes away.
   MDataHandle kept(const MDataHandle& handle);
+  struct GivenHandles;
   std::shared_ptr<mimpl::Node> mNode;
-  std::shared_ptr<std::vector<std::shared_ptr<const void>>> mHandleCaches;
+  std::shared_ptr<GivenHandles> mGiven;
 };
 
 OPENMAYA_NAMESPACE_CLOSE

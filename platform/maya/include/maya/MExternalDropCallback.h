@@ -1,23 +1,23 @@
 #pragma once
-// Callbacks offered drops from outside the application (files dragged onto a window), in the order
-// they were added: each is asked during the drag (doDrop false) and at the drop (doDrop true);
-// a status other than kMayaDefault ends the delivery, kMayaDefault passes it on.
+// Callbacks offered drops from outside the application (files dragged onto a window), higher
+// priority first and in the order they were added within one priority: each is asked during the
+// drag (doDrop false) and at the drop (doDrop true); a status other than kMayaDefault ends the
+// delivery, kMayaDefault passes it on.
 #include <maya/MExternalDropData.h>
 #include <maya/MStatus.h>
 
 OPENMAYA_NAMESPACE_OPEN
 
-
 class MExternalDropCallback {
  public:
-  enum ExternalDropStatus { kMayaDefault, kNoMayaDefaultAndAccept, kNoMayaDefaultAndNoAccept };
+  enum MExternalDropStatus { kMayaDefault, kNoMayaDefaultAndAccept, kNoMayaDefaultAndNoAccept };
 
   MExternalDropCallback();
   virtual ~MExternalDropCallback();
-  virtual ExternalDropStatus externalDropCallback(bool doDrop, const MString& controlName,
-                                                  const MExternalDropData& data) = 0;
+  virtual MExternalDropStatus externalDropCallback(bool doDrop, const MString& controlName,
+                                                   const MExternalDropData& data) = 0;
 
-  static MStatus addCallback(MExternalDropCallback* callback);
+  static MStatus addCallback(MExternalDropCallback* callback, int priority = 0);
   static MStatus removeCallback(MExternalDropCallback* callback);
   // The registered callbacks, in registration order (for the host's drop delivery).
   static unsigned int callbackCount();

@@ -41,6 +41,8 @@ class MFileObject {
   MString resolvedName() const;
   MString resolvedPath() const;
   MString expandedFullName() const;
+  // The resolved full name, as resolvedFullName (the older name of the same call).
+  MString fullName(MStatus* status = nullptr) const;
   bool exists() const;
   bool isSet() const;
 

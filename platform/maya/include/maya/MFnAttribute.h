@@ -31,7 +31,7 @@ class MFnAttribute : public MFnBase {
   bool isCached(MStatus* status = nullptr) const;
   bool isUsedAsColor(MStatus* status = nullptr) const;
   bool isUsedAsFilename(MStatus* status = nullptr) const;
-  bool isAffectsAppearance(MStatus* status = nullptr) const;
+  bool affectsAppearance(MStatus* status = nullptr) const;
   bool isDynamic(MStatus* status = nullptr) const;
   bool indexMatters(MStatus* status = nullptr) const;
   bool usesArrayDataBuilder(MStatus* status = nullptr) const;

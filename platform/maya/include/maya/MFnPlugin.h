@@ -42,6 +42,9 @@ class MFnPlugin : public MFnBase {
   MStatus deregisterCommand(const MString& commandName);
   MStatus registerUI(const MString& creationProcedure, const MString& deletionProcedure,
                      const MString& creationBatchProcedure = "", const MString& deletionBatchProcedure = "");
+  // Calls `registerMStringResources` (which registers the plug-in's MStringResource strings), then
+  // runs the MEL procedure `pluginStringsProcedure` (sourced from NAME.mel when not yet defined).
+  MStatus registerUIStrings(MInitializeFunction registerMStringResources, const MString& pluginStringsProcedure);
   MStatus registerFileTranslator(const MString& translatorName, const char* pixmapName,
                                  MCreatorFunction creator, const char* optionsScriptName = nullptr,
                                  const char* defaultOptionsString = nullptr, bool requiresFullMel = false,
@@ -53,3 +56,10 @@ class MFnPlugin : public MFnBase {
 };
 
 OPENMAYA_NAMESPACE_CLOSE
+
+#ifndef MNoPluginEntry
+// The entry points every plug-in defines: C linkage and default visibility, so that a plug-in that
+// defines them plainly exports them, whatever visibility it is built with.
+PLUGIN_EXPORT MStatus initializePlugin(MObject obj);
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj);
+#endif

@@ -49,6 +49,12 @@ class MGlobal {
   static MStatus selectByName(const MString& name, ListAdjustment adjustment = kAddToList);
   static MStatus clearSelectionList();
 
+  // True while the undo queue undoes (redoes) a command.
+  static bool isUndoing();
+  static bool isRedoing();
+
+  static bool optionVarExists(const MString& name);
+  static void removeOptionVar(const MString& name);
   static MString optionVarStringValue(const MString& name, bool* exists = nullptr);
   static int optionVarIntValue(const MString& name, bool* exists = nullptr);
   static bool setOptionVarValue(const MString& name, const MString& value);

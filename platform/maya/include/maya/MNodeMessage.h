@@ -29,7 +29,7 @@ class MNodeMessage : public MMessage {
   };
 
   typedef void (*MAttr2PlugFunction)(AttributeMessage message, MPlug& plug, MPlug& otherPlug, void* clientData);
-  typedef void (*MNodeStringFunction)(MObject& node, const MString& previousName, void* clientData);
+  typedef void (*MAttrPlugFunction)(AttributeMessage message, MPlug& plug, void* clientData);
 
   static MCallbackId addAttributeChangedCallback(MObject& node, MAttr2PlugFunction function,
                                                  void* clientData = nullptr, MStatus* status = nullptr);
@@ -37,6 +37,13 @@ class MNodeMessage : public MMessage {
                                             void* clientData = nullptr, MStatus* status = nullptr);
   static MCallbackId addNodePreRemovalCallback(MObject& node, MMessage::MNodeFunction function,
                                                void* clientData = nullptr, MStatus* status = nullptr);
+  // Before the node is deleted by a command or modifier: operations the callback adds to `modifier`
+  // run before the deletion and are undone with it.
+  static MCallbackId addNodeAboutToDeleteCallback(MObject& node, MMessage::MNodeModifierFunction function,
+                                                  void* clientData = nullptr, MStatus* status = nullptr);
+  // Each time a plug of the node becomes dirty.
+  static MCallbackId addNodeDirtyPlugCallback(MObject& node, MMessage::MNodePlugFunction function,
+                                              void* clientData = nullptr, MStatus* status = nullptr);
 };
 
 OPENMAYA_NAMESPACE_CLOSE

@@ -57,7 +57,8 @@ class MPlug {
   MPlug elementByPhysicalIndex(unsigned int index, MStatus* status = nullptr) const;
   unsigned int logicalIndex(MStatus* status = nullptr) const;
   unsigned int getExistingArrayAttributeIndices(MIntArray& indices, MStatus* status = nullptr) const;
-  MPlug operator[](unsigned int logicalIndex) const;
+  // The element at a physical index, as elementByPhysicalIndex.
+  MPlug operator[](unsigned int physicalIndex) const;
 
   bool isConnected(MStatus* status = nullptr) const;
   bool isDestination(MStatus* status = nullptr) const;

@@ -6,6 +6,7 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
+#include <maya/MSyntax.h>
 
 OPENMAYA_NAMESPACE_OPEN
 
@@ -50,14 +51,20 @@ class MPxCommand {
   static MString currentStringResult(MStatus* status = nullptr);
 
   MString commandString() const;
-  void setCommandString(const MString& text);
+  MStatus setCommandString(const MString& text);
   bool isHistoryOn() const;
-  void setHistoryOn(bool state);
+  MStatus setHistoryOn(bool state);
   MStatus setUndoable(bool state);
+  // The syntax the command was registered with; an empty syntax when it has none.
+  MSyntax syntax() const;
+
+  // Internal: the host hands each command it creates the syntax function it was registered with.
+  void setSyntaxFunction(MSyntax (*createSyntax)());
 
  private:
   MString mCommandString;
   bool mHistoryOn;
+  MSyntax (*mCreateSyntax)();
 };
 
 OPENMAYA_NAMESPACE_CLOSE

@@ -49,6 +49,8 @@ class MPxNode {
     kBlendShape,
     kLast
   };
+  // How the parallel evaluator may run compute of nodes of this type.
+  enum SchedulingType { kParallel, kSerial, kGloballySerial, kUntrusted, kDefaultScheduling = kSerial };
 
   MPxNode();
   virtual ~MPxNode();
@@ -62,6 +64,11 @@ class MPxNode {
   virtual void getExternalContent(MExternalContentInfoTable& table) const;
   virtual void setExternalContent(const MExternalContentLocationTable& table);
   virtual Type type() const;
+  // Called on both nodes when a connection to `plug` is made or broken; `asSource` when `plug` is
+  // the source. kUnknownParameter lets the application do its default handling.
+  virtual MStatus connectionMade(const MPlug& plug, const MPlug& otherPlug, bool asSource);
+  virtual MStatus connectionBroken(const MPlug& plug, const MPlug& otherPlug, bool asSource);
+  virtual SchedulingType schedulingType() const;
 
   MObject thisMObject() const;
   MString name() const;
@@ -72,9 +79,17 @@ class MPxNode {
   static MStatus attributeAffects(const MObject& whenChanges, const MObject& isAffected);
   static MStatus inheritAttributesFrom(const MString& parentClassName);
 
+  // Whether compute may run on several threads at once; the host computes on one thread, so it
+  // changes nothing here.
+  void setMPSafe(bool flag);
+  // A node marked so is left out of saved scene files.
+  MStatus setDoNotWrite(bool flag);
+  bool doNotWrite(MStatus* status = nullptr) const;
+
  protected:
-  // Reports the file of a used-as-filename attribute under the attribute's name.
-  MStatus addExternalContentForFileAttr(MExternalContentInfoTable& table, const MObject& attribute) const;
+  // Reports the file of a used-as-filename attribute under the attribute's name; false for an
+  // attribute the node lacks or a name reported already.
+  bool addExternalContentForFileAttr(MExternalContentInfoTable& table, const MObject& attribute) const;
   // Sets a file attribute from the table entry of the same name; false when there is none.
   bool setExternalContentForFileAttr(const MObject& attribute, const MExternalContentLocationTable& table);
 

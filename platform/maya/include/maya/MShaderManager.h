@@ -1,6 +1,7 @@
 #pragma once
 // Shader instances built from fragment graphs, the values bound to their parameters, and the
 // mappings between node attributes and shader parameters.
+#include <maya/MStateManager.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
@@ -69,13 +70,13 @@ class MShaderInstance {
 
 class MAttributeParameterMapping {
  public:
-  MAttributeParameterMapping(const MString& parameterName, const MString& attributeName, bool allowConnections,
+  MAttributeParameterMapping(const MString& parameterName, const MString& attributeName, bool allowConnection,
                              bool allowRename);
   const MString& parameterName() const;
   const MString& attributeName() const;
   // The parameter's name in the shader built for the node; empty until the shader exists.
   const MString& resolvedParameterName() const;
-  bool allowConnections() const;
+  bool allowConnection() const;
   bool allowRename() const;
 
   // Internal: set when the shader is built.
@@ -83,7 +84,7 @@ class MAttributeParameterMapping {
 
  private:
   MString mParameterName, mAttributeName, mResolvedParameterName;
-  bool mAllowConnections, mAllowRename;
+  bool mAllowConnection, mAllowRename;
 };
 
 class MAttributeParameterMappingList {

@@ -41,6 +41,9 @@ class MStatus {
   bool operator!=(const MStatus& other) const;
   bool operator!=(MStatusCode code) const;
   operator bool() const;
+  // A status code on the left compares as the same code on the right would.
+  friend bool operator==(MStatusCode code, const MStatus& status);
+  friend bool operator!=(MStatusCode code, const MStatus& status);
 
  private:
   MStatusCode mCode;

@@ -56,7 +56,9 @@ class MTexture {
   void textureDescription(MTextureDescription& desc) const;
   const MString& name() const;
   unsigned int bytesPerPixel() const;
+  // Whether the texture's alpha matters when drawing; the format decides unless set.
   bool hasAlpha() const;
+  void setHasAlpha(bool value);
   // A copy of one level, to be freed with freeRawData; null for a level the texture lacks.
   void* rawData(int& rowPitch, int& slicePitch, unsigned int mipLevel = 0, unsigned int layerIndex = 0) const;
   static void freeRawData(void* data);
@@ -83,6 +85,9 @@ class MTextureManager {
   // the plug (a colour, or a scalar shown as grey) and alpha from the node's outAlpha.
   MTexture* acquireTexture(const MString& textureName, const MPlug& plug, int width, int height,
                            bool generateMipMaps = true);
+  // The texture acquired under `textureName`, with one more reference for the caller to release;
+  // null when there is none.
+  MTexture* findTexture(const MString& textureName) const;
   // Drops one reference; the last one destroys the texture.
   void releaseTexture(MTexture* texture) const;
   // Writes level 0 to an image file whose type the extension gives (exr, png, tif, ...).

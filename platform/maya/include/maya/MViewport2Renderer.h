@@ -16,6 +16,7 @@ enum DrawAPI {
   kOpenGLCoreProfile = 1 << 2,
   kAllDevices = kOpenGL | kDirectX11 | kOpenGLCoreProfile
 };
+inline DrawAPI operator|(DrawAPI a, DrawAPI b) { return static_cast<DrawAPI>(static_cast<int>(a) | static_cast<int>(b)); }
 
 // Pixel formats of textures and render targets, numbered as the application numbers them.
 enum MRasterFormat {
@@ -109,3 +110,9 @@ class MRenderer {
 
 }  // namespace MHWRender
 OPENMAYA_NAMESPACE_CLOSE
+
+// The managers theRenderer() hands out, usable wherever the renderer is.
+#include <maya/MFragmentManager.h>
+#include <maya/MShaderManager.h>
+#include <maya/MStateManager.h>
+#include <maya/MTextureManager.h>

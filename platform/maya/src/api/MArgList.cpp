@@ -1,4 +1,6 @@
+#include <maya/MAngle.h>
 #include <maya/MArgList.h>
+#include <maya/MDistance.h>
 #include <maya/MTime.h>
 
 #include <cmath>
@@ -93,6 +95,12 @@ MString MArgList::asString(unsigned int index, MStatus* status) const {
 }
 
 MTime MArgList::asTime(unsigned int index, MStatus* status) const { return MTime(asDouble(index, status), MTime::uiUnit()); }
+MDistance MArgList::asDistance(unsigned int index, MStatus* status) const {
+  return MDistance(asDouble(index, status), MDistance::uiUnit());
+}
+MAngle MArgList::asAngle(unsigned int index, MStatus* status) const {
+  return MAngle(asDouble(index, status), MAngle::uiUnit());
+}
 
 MStringArray MArgList::asStringArray(unsigned int& index, MStatus* status) const {
   MStringArray out;

@@ -12,7 +12,8 @@ bool fits(MSyntax::MArgType type, const MArgList& list, unsigned int index) {
   switch (type) {
     case MSyntax::kBoolean: list.asBool(index, &s); return s == MStatus::kSuccess;
     case MSyntax::kLong: list.asInt(index, &s); return s == MStatus::kSuccess;
-    case MSyntax::kUnsigned: return list.asInt(index, &s) >= 0 && s == MStatus::kSuccess;
+    // Unsigned arguments take negative numbers too and read back as negative ints, as in Maya.
+    case MSyntax::kUnsigned: list.asInt(index, &s); return s == MStatus::kSuccess;
     case MSyntax::kDouble:
     case MSyntax::kDistance:
     case MSyntax::kAngle:
@@ -143,36 +144,55 @@ unsigned int MArgParser::numberOfFlagUses(const char* flag) const {
   return count;
 }
 
-MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, bool& result) const {
-  const MArgList* a = flagUse(flag, 0);
-  MStatus s = MStatus::kFailure;
-  if (a) result = a->asBool(index, &s);
+namespace {
+// One typed getter over an argument list: the value at `index`, with the status reported.
+template <class T>
+MStatus fetch(const MArgList* list, unsigned int index, T& result, T (MArgList::*get)(unsigned int, MStatus*) const) {
+  if (!list) return MStatus::kFailure;
+  MStatus s;
+  T value = (list->*get)(index, &s);
+  if (s) result = value;
   return s;
+}
+
+template <class T>
+T returned(MStatus s, const T& value, MStatus* status) {
+  if (status) *status = s;
+  return value;
+}
+
+// Unsigned values are the ints given, taken modulo 2^32 as a C++ conversion does.
+MStatus fetchUnsigned(const MArgList* list, unsigned int index, unsigned int& result) {
+  int value = 0;
+  MStatus s = fetch(list, index, value, &MArgList::asInt);
+  if (s) result = static_cast<unsigned int>(value);
+  return s;
+}
+}  // namespace
+
+MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, bool& result) const {
+  return fetch(flagUse(flag, 0), index, result, &MArgList::asBool);
 }
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, int& result) const {
-  const MArgList* a = flagUse(flag, 0);
-  MStatus s = MStatus::kFailure;
-  if (a) result = a->asInt(index, &s);
-  return s;
+  return fetch(flagUse(flag, 0), index, result, &MArgList::asInt);
 }
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, unsigned int& result) const {
-  int v = 0;
-  MStatus s = getFlagArgument(flag, index, v);
-  if (s && v < 0) return MStatus::kFailure;
-  result = static_cast<unsigned int>(v);
-  return s;
+  return fetchUnsigned(flagUse(flag, 0), index, result);
 }
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, double& result) const {
-  const MArgList* a = flagUse(flag, 0);
-  MStatus s = MStatus::kFailure;
-  if (a) result = a->asDouble(index, &s);
-  return s;
+  return fetch(flagUse(flag, 0), index, result, &MArgList::asDouble);
 }
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, MString& result) const {
-  const MArgList* a = flagUse(flag, 0);
-  MStatus s = MStatus::kFailure;
-  if (a) result = a->asString(index, &s);
-  return s;
+  return fetch(flagUse(flag, 0), index, result, &MArgList::asString);
+}
+MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, MDistance& result) const {
+  return fetch(flagUse(flag, 0), index, result, &MArgList::asDistance);
+}
+MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, MAngle& result) const {
+  return fetch(flagUse(flag, 0), index, result, &MArgList::asAngle);
+}
+MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, MTime& result) const {
+  return fetch(flagUse(flag, 0), index, result, &MArgList::asTime);
 }
 MStatus MArgParser::getFlagArgumentPosition(const char* flag, unsigned int index, unsigned int& position) const {
   if (!flagUse(flag, 0)) return MStatus::kFailure;
@@ -185,31 +205,59 @@ MStatus MArgParser::getFlagArgumentList(const char* flag, unsigned int useIndex,
   arguments = *a;
   return MStatus::kSuccess;
 }
-bool MArgParser::flagBool(const char* flag, unsigned int index, MStatus* status) const {
+bool MArgParser::flagArgumentBool(const char* flag, unsigned int index, MStatus* status) const {
   bool v = false;
-  MStatus s = getFlagArgument(flag, index, v);
-  if (status) *status = s;
-  return v;
+  return returned(getFlagArgument(flag, index, v), v, status);
 }
 int MArgParser::flagArgumentInt(const char* flag, unsigned int index, MStatus* status) const {
   int v = 0;
-  MStatus s = getFlagArgument(flag, index, v);
-  if (status) *status = s;
-  return v;
+  return returned(getFlagArgument(flag, index, v), v, status);
 }
 double MArgParser::flagArgumentDouble(const char* flag, unsigned int index, MStatus* status) const {
   double v = 0;
-  MStatus s = getFlagArgument(flag, index, v);
-  if (status) *status = s;
-  return v;
+  return returned(getFlagArgument(flag, index, v), v, status);
 }
 MString MArgParser::flagArgumentString(const char* flag, unsigned int index, MStatus* status) const {
   MString v;
-  MStatus s = getFlagArgument(flag, index, v);
-  if (status) *status = s;
-  return v;
+  return returned(getFlagArgument(flag, index, v), v, status);
+}
+MDistance MArgParser::flagArgumentMDistance(const char* flag, unsigned int index, MStatus* status) const {
+  MDistance v;
+  return returned(getFlagArgument(flag, index, v), v, status);
+}
+MAngle MArgParser::flagArgumentMAngle(const char* flag, unsigned int index, MStatus* status) const {
+  MAngle v;
+  return returned(getFlagArgument(flag, index, v), v, status);
+}
+MTime MArgParser::flagArgumentMTime(const char* flag, unsigned int index, MStatus* status) const {
+  MTime v;
+  return returned(getFlagArgument(flag, index, v), v, status);
 }
 
+MStatus MArgParser::getCommandArgument(unsigned int index, bool& result) const {
+  return fetch(&mCommandArguments, index, result, &MArgList::asBool);
+}
+MStatus MArgParser::getCommandArgument(unsigned int index, int& result) const {
+  return fetch(&mCommandArguments, index, result, &MArgList::asInt);
+}
+MStatus MArgParser::getCommandArgument(unsigned int index, unsigned int& result) const {
+  return fetchUnsigned(&mCommandArguments, index, result);
+}
+MStatus MArgParser::getCommandArgument(unsigned int index, double& result) const {
+  return fetch(&mCommandArguments, index, result, &MArgList::asDouble);
+}
+MStatus MArgParser::getCommandArgument(unsigned int index, MString& result) const {
+  return fetch(&mCommandArguments, index, result, &MArgList::asString);
+}
+MStatus MArgParser::getCommandArgument(unsigned int index, MDistance& result) const {
+  return fetch(&mCommandArguments, index, result, &MArgList::asDistance);
+}
+MStatus MArgParser::getCommandArgument(unsigned int index, MAngle& result) const {
+  return fetch(&mCommandArguments, index, result, &MArgList::asAngle);
+}
+MStatus MArgParser::getCommandArgument(unsigned int index, MTime& result) const {
+  return fetch(&mCommandArguments, index, result, &MArgList::asTime);
+}
 bool MArgParser::commandArgumentBool(unsigned int index, MStatus* status) const {
   return mCommandArguments.asBool(index, status);
 }
@@ -220,25 +268,14 @@ double MArgParser::commandArgumentDouble(unsigned int index, MStatus* status) co
 MString MArgParser::commandArgumentString(unsigned int index, MStatus* status) const {
   return mCommandArguments.asString(index, status);
 }
-MStatus MArgParser::commandArgumentBool(unsigned int index, bool& result) const {
-  MStatus s;
-  result = mCommandArguments.asBool(index, &s);
-  return s;
+MDistance MArgParser::commandArgumentMDistance(unsigned int index, MStatus* status) const {
+  return mCommandArguments.asDistance(index, status);
 }
-MStatus MArgParser::commandArgumentInt(unsigned int index, int& result) const {
-  MStatus s;
-  result = mCommandArguments.asInt(index, &s);
-  return s;
+MAngle MArgParser::commandArgumentMAngle(unsigned int index, MStatus* status) const {
+  return mCommandArguments.asAngle(index, status);
 }
-MStatus MArgParser::commandArgumentDouble(unsigned int index, double& result) const {
-  MStatus s;
-  result = mCommandArguments.asDouble(index, &s);
-  return s;
-}
-MStatus MArgParser::commandArgumentString(unsigned int index, MString& result) const {
-  MStatus s;
-  result = mCommandArguments.asString(index, &s);
-  return s;
+MTime MArgParser::commandArgumentMTime(unsigned int index, MStatus* status) const {
+  return mCommandArguments.asTime(index, status);
 }
 MStatus MArgParser::getObjects(MStringArray& objects) const {
   objects = mObjects;
@@ -250,27 +287,21 @@ MArgDatabase::MArgDatabase(const MSyntax& syntax, const MArgList& arguments, MSt
     : MArgParser(syntax, arguments, status) {}
 MArgDatabase::~MArgDatabase() = default;
 
-MStatus MArgDatabase::getCommandArgument(unsigned int index, bool& result) const { return commandArgumentBool(index, result); }
-MStatus MArgDatabase::getCommandArgument(unsigned int index, int& result) const { return commandArgumentInt(index, result); }
-MStatus MArgDatabase::getCommandArgument(unsigned int index, unsigned int& result) const {
-  int v = 0;
-  MStatus s = commandArgumentInt(index, v);
-  if (s && v < 0) return MStatus::kFailure;
-  result = static_cast<unsigned int>(v);
-  return s;
+namespace {
+MStatus selectionOf(MStatus found, const MString& name, MSelectionList& result) {
+  if (!found) return found;
+  result.clear();
+  return result.add(name);
 }
-MStatus MArgDatabase::getCommandArgument(unsigned int index, double& result) const {
-  return commandArgumentDouble(index, result);
-}
-MStatus MArgDatabase::getCommandArgument(unsigned int index, MString& result) const {
-  return commandArgumentString(index, result);
+}  // namespace
+
+MStatus MArgDatabase::getFlagArgument(const char* flag, unsigned int index, MSelectionList& result) const {
+  MString name;
+  return selectionOf(getFlagArgument(flag, index, name), name, result);
 }
 MStatus MArgDatabase::getCommandArgument(unsigned int index, MSelectionList& result) const {
   MString name;
-  MStatus s = commandArgumentString(index, name);
-  if (!s) return s;
-  result.clear();
-  return result.add(name);
+  return selectionOf(getCommandArgument(index, name), name, result);
 }
 MStatus MArgDatabase::getObjects(MSelectionList& objects) const {
   objects.clear();

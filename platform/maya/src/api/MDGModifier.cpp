@@ -71,8 +71,16 @@ struct DeleteNode : Operation {
   NodePtr node;
   std::vector<SavedConnection> connections;
   std::string name;
+  // What the about-to-delete callbacks added; asked once, redone and undone with the deletion.
+  std::unique_ptr<MDGModifier> before;
   bool doIt() override {
     if (!node->inScene || node->type->defaultNodeType) return false;
+    if (!before) {
+      before = std::make_unique<MDGModifier>();
+      Session::get().callbacks.fireNodeAboutToDelete(node.get(), *before);
+    }
+    before->doIt();
+    if (!node->inScene) return true;  // a callback deleted it already
     name = node->name;
     connections = saveConnections(connectionsOf(node.get()));
     Session::get().scene.remove(node);
@@ -80,10 +88,13 @@ struct DeleteNode : Operation {
     return true;
   }
   void undoIt() override {
-    node->alive = true;
-    node->name = name;
-    Session::get().scene.insert(node);
-    restoreConnections(connections);
+    if (!node->inScene && !name.empty()) {
+      node->alive = true;
+      node->name = name;
+      Session::get().scene.insert(node);
+      restoreConnections(connections);
+    }
+    if (before) before->undoIt();
   }
 };
 

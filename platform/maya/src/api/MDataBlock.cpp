@@ -6,20 +6,182 @@
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
 #include <maya/MFnData.h>
+#include <maya/MFloatVector.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MTime.h>
+#include <maya/MVector.h>
 
-#include <cstring>
+#include <vector>
+
+namespace mimpl {
+
+// What a data handle shows: the plug's components as last loaded or stored, and one view of them per
+// accessor type. A view that differs from the components when the handle is next used (or at
+// setClean, or at the end of compute) was written through its reference and is stored.
+struct HandleData {
+  std::shared_ptr<const PlugRef> ref;
+  bool output = false;
+  double components[3] = {0, 0, 0};
+  std::string text;
+
+  enum View : unsigned {
+    kBool = 1 << 0,
+    kInt = 1 << 1,
+    kShort = 1 << 2,
+    kFloat = 1 << 3,
+    kDouble = 1 << 4,
+    kFloat3 = 1 << 5,
+    kDouble3 = 1 << 6,
+    kInt3 = 1 << 7,
+    kFloatVector = 1 << 8,
+    kVector = 1 << 9,
+    kText = 1 << 10
+  };
+  unsigned given = 0;  // the views handed out
+  bool b = false;
+  int i = 0;
+  short s = 0;
+  float f = 0;
+  double d3[3] = {0, 0, 0};  // asDouble, asDouble2 and asDouble3
+  float f3[3] = {0, 0, 0};   // asFloat2 and asFloat3
+  int i3[3] = {0, 0, 0};     // asInt2 and asInt3
+  MFloatVector floatVector;
+  MVector vector;
+  MString string;
+  // The data of child handles made from this one, which live as long as it does.
+  std::vector<std::shared_ptr<HandleData>> children;
+
+  Attribute* attribute() const { return ref ? ref->attribute() : nullptr; }
+  bool numeric() const { return attribute() && attribute()->kind == AttrKind::Numeric; }
+  bool typed() const { return attribute() && attribute()->kind == AttrKind::Typed; }
+
+  void load() {
+    if (!ref || !ref->node) return;
+    Attribute* a = attribute();
+    PlugAddr p = ref->addr();
+    // Inputs are evaluated; outputs show the stored value.
+    auto get = [&](const PlugAddr& q) { return output ? storedValue(q) : readValue(q); };
+    if (a->kind == AttrKind::Typed) {
+      text = get(p).text;
+    } else if (a->kind == AttrKind::Numeric) {
+      if (a->children.empty())
+        components[0] = get(p).number;
+      else
+        for (unsigned int k = 0; k < a->children.size() && k < 3; ++k) components[k] = get(childPlug(p, k)).number;
+    }
+    refreshViews();
+  }
+
+  // Sets every view handed out from the components, so that none reads as written.
+  void refreshViews() {
+    b = components[0] != 0.0;
+    i = static_cast<int>(components[0]);
+    s = static_cast<short>(components[0]);
+    f = static_cast<float>(components[0]);
+    for (int k = 0; k < 3; ++k) {
+      d3[k] = components[k];
+      f3[k] = static_cast<float>(components[k]);
+      i3[k] = static_cast<int>(components[k]);
+    }
+    floatVector = MFloatVector(f3[0], f3[1], f3[2]);
+    vector = MVector(components[0], components[1], components[2]);
+    string = MString(text.c_str(), static_cast<int>(text.size()));
+  }
+
+  // The components a written view carries, when one of the views handed out differs from them.
+  bool writtenView(double out[3], unsigned int& count) const {
+    const double* c = components;
+    auto three = [&](double x, double y, double z) {
+      out[0] = x;
+      out[1] = y;
+      out[2] = z;
+      count = 3;
+      return true;
+    };
+    auto one = [&](double x) {
+      out[0] = x;
+      count = 1;
+      return true;
+    };
+    if ((given & kFloatVector) &&
+        floatVector != MFloatVector(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])))
+      return three(floatVector.x, floatVector.y, floatVector.z);
+    if ((given & kVector) && vector != MVector(c[0], c[1], c[2])) return three(vector.x, vector.y, vector.z);
+    if ((given & kFloat3) && (f3[0] != static_cast<float>(c[0]) || f3[1] != static_cast<float>(c[1]) ||
+                              f3[2] != static_cast<float>(c[2])))
+      return three(f3[0], f3[1], f3[2]);
+    if ((given & kDouble3) && (d3[0] != c[0] || d3[1] != c[1] || d3[2] != c[2])) return three(d3[0], d3[1], d3[2]);
+    if ((given & kInt3) && (i3[0] != static_cast<int>(c[0]) || i3[1] != static_cast<int>(c[1]) ||
+                            i3[2] != static_cast<int>(c[2])))
+      return three(i3[0], i3[1], i3[2]);
+    if ((given & kFloat) && f != static_cast<float>(c[0])) return one(f);
+    if ((given & kDouble) && d3[0] != c[0]) return one(d3[0]);
+    if ((given & kInt) && i != static_cast<int>(c[0])) return one(i);
+    if ((given & kShort) && s != static_cast<short>(c[0])) return one(s);
+    if ((given & kBool) && b != (c[0] != 0.0)) return one(b ? 1.0 : 0.0);
+    return false;
+  }
+
+  // Writes components into the plug (outputs only) and makes every view show them.
+  void store(const double* values, unsigned int count) {
+    for (unsigned int k = 0; k < count && k < 3; ++k) components[k] = values[k];
+    if (output && numeric()) {
+      Attribute* a = attribute();
+      PlugAddr p = ref->addr();
+      if (a->children.empty()) {
+        storeValue(p, Value::ofNumber(components[0]));
+      } else {
+        for (unsigned int k = 0; k < a->children.size() && k < count; ++k)
+          storeValue(childPlug(p, k), Value::ofNumber(values[k]));
+      }
+    }
+    refreshViews();
+  }
+
+  void storeText(const std::string& value) {
+    text = value;
+    if (output && typed()) storeValue(ref->addr(), Value::ofText(text));
+    refreshViews();
+  }
+
+  // Stores what was written through the references, here and in the children.
+  void commit() {
+    double values[3];
+    unsigned int count = 0;
+    if (writtenView(values, count)) store(values, count);
+    if ((given & kText) && std::string(string.asChar(), string.length()) != text)
+      storeText(std::string(string.asChar(), string.length()));
+    for (auto& child : children) child->commit();
+  }
+
+  // A view handed out: pending writes are taken first, so that handing it out loses none.
+  template <class T>
+  T& hand(View view, T& member) {
+    commit();
+    given |= view;
+    return member;
+  }
+};
+
+}  // namespace mimpl
 
 OPENMAYA_NAMESPACE_OPEN
 
 using mimpl::PlugRef;
 
+// The handles a data block gave out; what they hold is stored when the block goes away.
+struct MDataBlock::GivenHandles {
+  std::vector<MDataHandle> handles;
+  ~GivenHandles() {
+    for (auto& h : handles) h.commit();
+  }
+};
+
 MDataBlock::MDataBlock(std::shared_ptr<mimpl::Node> node)
-    : mNode(std::move(node)), mHandleCaches(std::make_shared<std::vector<std::shared_ptr<const void>>>()) {}
+    : mNode(std::move(node)), mGiven(std::make_shared<GivenHandles>()) {}
 
 MDataHandle MDataBlock::kept(const MDataHandle& handle) {
-  mHandleCaches->push_back(handle.mCache);
+  mGiven->handles.push_back(handle);
   return handle;
 }
 MDataBlock::MDataBlock(const MDataBlock& other) = default;
@@ -54,6 +216,7 @@ MDataHandle MDataBlock::outputValue(const MObject& attribute, MStatus* status) {
 }
 MStatus MDataBlock::setClean(const MPlug& plug) {
   if (plug.isNull()) return MStatus::kInvalidParameter;
+  for (auto& h : mGiven->handles) h.commit();
   mimpl::markClean(plug.impl()->addr());
   return MStatus::kSuccess;
 }
@@ -61,166 +224,133 @@ MStatus MDataBlock::setClean(const MObject& attribute) { return setClean(plugOf(
 bool MDataBlock::isClean(const MPlug& plug) { return !plug.isNull() && !mimpl::isDirty(plug.impl()->addr()); }
 bool MDataBlock::isClean(const MObject& attribute) { return isClean(plugOf(attribute, nullptr)); }
 
-MDataHandle::MDataHandle() : mOutput(false), mCache(std::make_shared<Cache>()) {}
-MDataHandle::MDataHandle(std::shared_ptr<const PlugRef> ref, bool forOutput)
-    : mRef(std::move(ref)), mOutput(forOutput), mCache(std::make_shared<Cache>()) {
-  load();
+MDataHandle::MDataHandle() : mData(std::make_shared<mimpl::HandleData>()) {}
+MDataHandle::MDataHandle(std::shared_ptr<const PlugRef> ref, bool forOutput) : mData(std::make_shared<mimpl::HandleData>()) {
+  mData->ref = std::move(ref);
+  mData->output = forOutput;
+  mData->load();
 }
 MDataHandle::MDataHandle(const MDataHandle& other) = default;
 MDataHandle& MDataHandle::operator=(const MDataHandle& other) = default;
 MDataHandle::~MDataHandle() = default;
 
-void MDataHandle::load() {
-  if (!mRef || !mRef->node) return;
-  mimpl::Attribute* a = mRef->attribute();
-  if (a->kind != mimpl::AttrKind::Numeric) return;
-  mimpl::PlugAddr p = mRef->addr();
-  // Inputs are evaluated; outputs show the stored value.
-  auto get = [&](const mimpl::PlugAddr& q) { return mOutput ? mimpl::storedValue(q).number : mimpl::readValue(q).number; };
-  if (a->children.empty()) {
-    double v = get(p);
-    mCache->d3[0] = v;
-  } else {
-    double v[3] = {0, 0, 0};
-    for (unsigned int i = 0; i < a->children.size() && i < 3; ++i) v[i] = get(mimpl::childPlug(p, i));
-    std::memcpy(mCache->d3, v, sizeof v);
-  }
+bool MDataHandle::isNull() const { return !mData->ref; }
+void MDataHandle::commit() const { mData->commit(); }
+
+using View = mimpl::HandleData::View;
+bool& MDataHandle::asBool() const { return mData->hand(View::kBool, mData->b); }
+int& MDataHandle::asInt() const { return mData->hand(View::kInt, mData->i); }
+short& MDataHandle::asShort() const { return mData->hand(View::kShort, mData->s); }
+float& MDataHandle::asFloat() const { return mData->hand(View::kFloat, mData->f); }
+double& MDataHandle::asDouble() const { return mData->hand(View::kDouble, mData->d3[0]); }
+float2& MDataHandle::asFloat2() const { return reinterpret_cast<float2&>(asFloat3()); }
+float3& MDataHandle::asFloat3() const { return mData->hand(View::kFloat3, mData->f3); }
+double2& MDataHandle::asDouble2() const { return reinterpret_cast<double2&>(asDouble3()); }
+double3& MDataHandle::asDouble3() const { return mData->hand(View::kDouble3, mData->d3); }
+int2& MDataHandle::asInt2() const { return reinterpret_cast<int2&>(asInt3()); }
+int3& MDataHandle::asInt3() const { return mData->hand(View::kInt3, mData->i3); }
+MFloatVector& MDataHandle::asFloatVector() const { return mData->hand(View::kFloatVector, mData->floatVector); }
+MVector& MDataHandle::asVector() const { return mData->hand(View::kVector, mData->vector); }
+MString& MDataHandle::asString() const { return mData->hand(View::kText, mData->string); }
+MObject MDataHandle::data() { return mData->ref ? MPlug(mData->ref).asMObject() : MObject(); }
+MTime MDataHandle::asTime() const {
+  mData->commit();
+  return MTime(mData->components[0], MTime::uiUnit());
 }
 
-bool MDataHandle::isNull() const { return !mRef; }
-MObject MDataHandle::attribute() { return mRef ? MObject(mRef->attribute()->shared_from_this()) : MObject(); }
-
-// Scalar views of the cached value: the reference stays valid while the handle lives.
-bool& MDataHandle::asBool() {
-  mCache->b = mCache->d3[0] != 0.0;
-  return mCache->b;
-}
-int& MDataHandle::asInt() {
-  mCache->i = static_cast<int>(mCache->d3[0]);
-  return mCache->i;
-}
-short& MDataHandle::asShort() {
-  mCache->s = static_cast<short>(mCache->d3[0]);
-  return mCache->s;
-}
-float& MDataHandle::asFloat() {
-  mCache->f = static_cast<float>(mCache->d3[0]);
-  return mCache->f;
-}
-double& MDataHandle::asDouble() { return mCache->d3[0]; }
-float2& MDataHandle::asFloat2() { return reinterpret_cast<float2&>(asFloat3()); }
-float3& MDataHandle::asFloat3() {
-  double v[3];
-  std::memcpy(v, mCache->d3, sizeof v);
-  for (int i = 0; i < 3; ++i) mCache->f3[i] = static_cast<float>(v[i]);
-  return mCache->f3;
-}
-double3& MDataHandle::asDouble3() { return mCache->d3; }
-int2& MDataHandle::asInt2() { return reinterpret_cast<int2&>(asInt3()); }
-int3& MDataHandle::asInt3() {
-  double v[3];
-  std::memcpy(v, mCache->d3, sizeof v);
-  for (int i = 0; i < 3; ++i) mCache->i3[i] = static_cast<int>(v[i]);
-  return mCache->i3;
-}
-MString MDataHandle::asString() const {
-  if (!mRef) return MString();
-  mimpl::Value v = mOutput ? mimpl::storedValue(mRef->addr()) : mimpl::readValue(mRef->addr());
-  return MString(v.text.c_str());
-}
-MObject MDataHandle::data() { return mRef ? MPlug(mRef).asMObject() : MObject(); }
-MTime MDataHandle::asTime() const { return MTime(mCache->d3[0], MTime::uiUnit()); }
-
-void MDataHandle::storeComponents(const double* values, unsigned int count) {
-  if (!mRef) return;
-  mimpl::Attribute* a = mRef->attribute();
-  mimpl::PlugAddr p = mRef->addr();
-  if (a->children.empty()) {
-    mimpl::storeValue(p, mimpl::Value::ofNumber(values[0]));
-  } else {
-    for (unsigned int i = 0; i < a->children.size() && i < count; ++i)
-      mimpl::storeValue(mimpl::childPlug(p, i), mimpl::Value::ofNumber(values[i]));
-  }
-  for (unsigned int i = 0; i < count && i < 3; ++i) mCache->d3[i] = values[i];
+void MDataHandle::store(const double* values, unsigned int count) {
+  mData->commit();
+  mData->store(values, count);
 }
 
-void MDataHandle::set(bool v) {
-  double d = v ? 1 : 0;
-  storeComponents(&d, 1);
-}
-void MDataHandle::set(int v) {
-  double d = v;
-  storeComponents(&d, 1);
-}
-void MDataHandle::set(short v) {
-  double d = v;
-  storeComponents(&d, 1);
-}
-void MDataHandle::set(float v) {
-  double d = v;
-  storeComponents(&d, 1);
-}
-void MDataHandle::set(double v) { storeComponents(&v, 1); }
-void MDataHandle::set(float a, float b) {
-  double d[] = {a, b};
-  storeComponents(d, 2);
-}
-void MDataHandle::set(float a, float b, float c) {
-  double d[] = {a, b, c};
-  storeComponents(d, 3);
-}
-void MDataHandle::set(double a, double b) {
-  double d[] = {a, b};
-  storeComponents(d, 2);
-}
-void MDataHandle::set(double a, double b, double c) {
-  double d[] = {a, b, c};
-  storeComponents(d, 3);
-}
-void MDataHandle::set(int a, int b) {
-  double d[] = {double(a), double(b)};
-  storeComponents(d, 2);
-}
-void MDataHandle::set(int a, int b, int c) {
-  double d[] = {double(a), double(b), double(c)};
-  storeComponents(d, 3);
-}
-void MDataHandle::set(const MTime& v) {
-  double d = v.as(MTime::uiUnit());
-  storeComponents(&d, 1);
-}
+void MDataHandle::set(bool v) { setBool(v); }
+void MDataHandle::set(int v) { setInt(v); }
+void MDataHandle::set(short v) { setShort(v); }
+void MDataHandle::set(float v) { setFloat(v); }
+void MDataHandle::set(double v) { setDouble(v); }
+void MDataHandle::set(float a, float b) { set2Float(a, b); }
+void MDataHandle::set(float a, float b, float c) { set3Float(a, b, c); }
+void MDataHandle::set(double a, double b) { set2Double(a, b); }
+void MDataHandle::set(double a, double b, double c) { set3Double(a, b, c); }
+void MDataHandle::set(int a, int b) { set2Int(a, b); }
+void MDataHandle::set(int a, int b, int c) { set3Int(a, b, c); }
+void MDataHandle::set(const MFloatVector& v) { setMFloatVector(v); }
+void MDataHandle::set(const MVector& v) { setMVector(v); }
+void MDataHandle::set(const MTime& v) { setMTime(v); }
 void MDataHandle::set(const MString& v) { setString(v); }
+void MDataHandle::setBool(bool v) {
+  double d = v ? 1 : 0;
+  store(&d, 1);
+}
+void MDataHandle::setShort(short v) {
+  double d = v;
+  store(&d, 1);
+}
+void MDataHandle::setInt(int v) {
+  double d = v;
+  store(&d, 1);
+}
+void MDataHandle::setFloat(float v) {
+  double d = v;
+  store(&d, 1);
+}
+void MDataHandle::setDouble(double v) { store(&v, 1); }
+void MDataHandle::setMFloatVector(const MFloatVector& v) { set3Float(v.x, v.y, v.z); }
+void MDataHandle::setMVector(const MVector& v) { set3Double(v.x, v.y, v.z); }
+void MDataHandle::setMTime(const MTime& v) { setDouble(v.as(MTime::uiUnit())); }
+void MDataHandle::set2Float(float a, float b) {
+  double d[] = {a, b};
+  store(d, 2);
+}
+void MDataHandle::set3Float(float a, float b, float c) {
+  double d[] = {a, b, c};
+  store(d, 3);
+}
+void MDataHandle::set2Double(double a, double b) {
+  double d[] = {a, b};
+  store(d, 2);
+}
+void MDataHandle::set3Double(double a, double b, double c) {
+  double d[] = {a, b, c};
+  store(d, 3);
+}
+void MDataHandle::set2Int(int a, int b) {
+  double d[] = {double(a), double(b)};
+  store(d, 2);
+}
+void MDataHandle::set3Int(int a, int b, int c) {
+  double d[] = {double(a), double(b), double(c)};
+  store(d, 3);
+}
 void MDataHandle::setString(const MString& v) {
-  if (mRef && mRef->attribute()->kind == mimpl::AttrKind::Typed)
-    mimpl::storeValue(mRef->addr(), mimpl::Value::ofText(v.asChar()));
+  mData->commit();
+  mData->storeText(std::string(v.asChar(), v.length()));
 }
 MStatus MDataHandle::setMObject(const MObject& data) {
-  if (!mRef) return MStatus::kInvalidParameter;
+  if (!mData->ref) return MStatus::kInvalidParameter;
   auto* d = dynamic_cast<mimpl::Data*>(data.impl().get());
   if (!d) return MStatus::kInvalidParameter;
+  mData->commit();
   if (d->kind == MFn::kNumericData) {
-    storeComponents(d->numbers.data(), static_cast<unsigned int>(d->numbers.size()));
+    mData->store(d->numbers.data(), static_cast<unsigned int>(d->numbers.size()));
+  } else if (d->kind == MFn::kStringData) {
+    mData->storeText(d->value.text);
   } else {
-    mimpl::storeValue(mRef->addr(), d->value);
+    mimpl::storeValue(mData->ref->addr(), d->value);
   }
   return MStatus::kSuccess;
 }
-void MDataHandle::set2Float(float a, float b) { set(a, b); }
-void MDataHandle::set3Float(float a, float b, float c) { set(a, b, c); }
-void MDataHandle::set2Int(int a, int b) { set(a, b); }
-void MDataHandle::set3Int(int a, int b, int c) { set(a, b, c); }
-void MDataHandle::set3Double(double a, double b, double c) { set(a, b, c); }
 
 MDataHandle MDataHandle::child(const MObject& attribute) {
-  if (!mRef) return MDataHandle();
-  auto& kids = mRef->attribute()->children;
+  if (!mData->ref) return MDataHandle();
+  auto& kids = mData->attribute()->children;
   for (unsigned int i = 0; i < kids.size(); ++i) {
     if (kids[i].get() == attribute.impl().get()) {
       auto r = std::make_shared<PlugRef>();
-      r->node = mRef->node;
-      r->path = mimpl::childPlug(mRef->addr(), i).path;
-      MDataHandle handle(std::shared_ptr<const PlugRef>(r), mOutput);
-      mCache->children.push_back(handle.mCache);
+      r->node = mData->ref->node;
+      r->path = mimpl::childPlug(mData->ref->addr(), i).path;
+      MDataHandle handle(std::shared_ptr<const PlugRef>(r), mData->output);
+      mData->children.push_back(handle.mData);
       return handle;
     }
   }
@@ -228,10 +358,11 @@ MDataHandle MDataHandle::child(const MObject& attribute) {
 }
 MDataHandle MDataHandle::child(const MPlug& plug) { return child(plug.attribute()); }
 void MDataHandle::setClean() {
-  if (!mRef) return;
-  mimpl::markClean(mRef->addr());
-  mimpl::Attribute* a = mRef->attribute();
-  for (unsigned int i = 0; i < a->children.size(); ++i) mimpl::markClean(mimpl::childPlug(mRef->addr(), i));
+  if (!mData->ref) return;
+  mData->commit();
+  mimpl::markClean(mData->ref->addr());
+  mimpl::Attribute* a = mData->attribute();
+  for (unsigned int i = 0; i < a->children.size(); ++i) mimpl::markClean(mimpl::childPlug(mData->ref->addr(), i));
 }
 
 OPENMAYA_NAMESPACE_CLOSE

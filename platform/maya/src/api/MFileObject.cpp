@@ -52,6 +52,10 @@ MString MFileObject::rawName() const {
   return MString(raw.substr(raw.find_last_of('/') + 1).c_str());
 }
 MString MFileObject::rawPath() const { return MString(folderOf(mRawFullName.asChar()).c_str()); }
+MString MFileObject::fullName(MStatus* status) const {
+  if (status) *status = MStatus::kSuccess;
+  return resolvedFullName();
+}
 MString MFileObject::expandedFullName() const { return mRawFullName.expandEnvironmentVariablesAndTilde(); }
 
 MString MFileObject::resolvedFullName() const {

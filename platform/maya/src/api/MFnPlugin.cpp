@@ -122,14 +122,28 @@ MStatus MFnPlugin::deregisterCommand(const MString& commandName) {
   return MStatus::kSuccess;
 }
 
-MStatus MFnPlugin::registerUI(const MString& creationProcedure, const MString& deletionProcedure, const MString&,
-                              const MString&) {
+MStatus MFnPlugin::registerUI(const MString& creationProcedure, const MString& deletionProcedure,
+                              const MString& creationBatchProcedure, const MString& deletionBatchProcedure) {
   auto p = pluginOf(mObject);
   if (!p) return MStatus::kInvalidParameter;
+  // Run by the plug-in manager once initializePlugin has succeeded, and before uninitializePlugin.
   p->uiCreate = creationProcedure.asChar();
   p->uiDelete = deletionProcedure.asChar();
-  // In batch mode the interface procedures are remembered but not run.
+  p->uiCreateBatch = creationBatchProcedure.asChar();
+  p->uiDeleteBatch = deletionBatchProcedure.asChar();
   return MStatus::kSuccess;
+}
+
+MStatus MFnPlugin::registerUIStrings(MInitializeFunction registerMStringResources, const MString& pluginStringsProcedure) {
+  auto p = pluginOf(mObject);
+  if (!p) return MStatus::kInvalidParameter;
+  if (registerMStringResources) {
+    MStatus status = registerMStringResources();
+    if (!status) return status;
+  }
+  if (pluginStringsProcedure.length() == 0) return MStatus::kSuccess;
+  bool ok = mimpl::Session::get().execute(std::string(pluginStringsProcedure.asChar()) + ";", nullptr, false);
+  return ok ? MStatus::kSuccess : MStatus::kFailure;
 }
 
 MStatus MFnPlugin::registerFileTranslator(const MString& translatorName, const char*, MCreatorFunction creator,

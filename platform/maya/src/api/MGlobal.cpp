@@ -14,10 +14,8 @@ bool run(const MString& command, bool displayEnabled, bool undoEnabled, mimpl::m
   return session.execute(command.asChar(), &result, undoEnabled);
 }
 MStatus status(bool ok) { return ok ? MStatus::kSuccess : MStatus::kFailure; }
-std::map<std::string, mimpl::mel::Value>& optionVars() {
-  static std::map<std::string, mimpl::mel::Value> vars;
-  return vars;
-}
+// The store the optionVar command uses too, saved with the user's preferences.
+std::map<std::string, mimpl::mel::Value>& optionVars() { return mimpl::Session::get().optionVars.values(); }
 }  // namespace
 
 MGlobal::MMayaState MGlobal::mayaState(MStatus* s) {
@@ -137,6 +135,11 @@ MStatus MGlobal::selectByName(const MString& name, ListAdjustment adjustment) {
 }
 MStatus MGlobal::clearSelectionList() { return setActiveSelectionList(MSelectionList()); }
 
+bool MGlobal::isUndoing() { return mimpl::Session::get().undo.undoing(); }
+bool MGlobal::isRedoing() { return mimpl::Session::get().undo.redoing(); }
+
+bool MGlobal::optionVarExists(const MString& name) { return optionVars().count(name.asChar()) != 0; }
+void MGlobal::removeOptionVar(const MString& name) { optionVars().erase(name.asChar()); }
 MString MGlobal::optionVarStringValue(const MString& name, bool* exists) {
   auto it = optionVars().find(name.asChar());
   if (exists) *exists = it != optionVars().end();

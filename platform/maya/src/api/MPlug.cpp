@@ -193,7 +193,7 @@ unsigned int MPlug::getExistingArrayAttributeIndices(MIntArray& indices, MStatus
     for (int i : mimpl::existingElements(mRef->addr())) indices.append(i);
   return indices.length();
 }
-MPlug MPlug::operator[](unsigned int logicalIndex) const { return elementByLogicalIndex(logicalIndex); }
+MPlug MPlug::operator[](unsigned int physicalIndex) const { return elementByPhysicalIndex(physicalIndex); }
 
 bool MPlug::isConnected(MStatus* status) const { return isDestination(status) || isSource(status); }
 bool MPlug::isDestination(MStatus* status) const {

@@ -25,7 +25,7 @@ void appendValue(const Value& v) {
 }
 }  // namespace
 
-MPxCommand::MPxCommand() : mHistoryOn(true) {}
+MPxCommand::MPxCommand() : mHistoryOn(true), mCreateSyntax(nullptr) {}
 MPxCommand::~MPxCommand() = default;
 MStatus MPxCommand::undoIt() { return MStatus::kSuccess; }
 MStatus MPxCommand::redoIt() { return MStatus::kSuccess; }
@@ -90,9 +90,17 @@ MString MPxCommand::currentStringResult(MStatus* s) {
 }
 
 MString MPxCommand::commandString() const { return mCommandString; }
-void MPxCommand::setCommandString(const MString& text) { mCommandString = text; }
+MStatus MPxCommand::setCommandString(const MString& text) {
+  mCommandString = text;
+  return MStatus::kSuccess;
+}
 bool MPxCommand::isHistoryOn() const { return mHistoryOn; }
-void MPxCommand::setHistoryOn(bool state) { mHistoryOn = state; }
+MStatus MPxCommand::setHistoryOn(bool state) {
+  mHistoryOn = state;
+  return MStatus::kSuccess;
+}
 MStatus MPxCommand::setUndoable(bool) { return MStatus::kSuccess; }
+MSyntax MPxCommand::syntax() const { return mCreateSyntax ? mCreateSyntax() : MSyntax(); }
+void MPxCommand::setSyntaxFunction(MSyntax (*createSyntax)()) { mCreateSyntax = createSyntax; }
 
 OPENMAYA_NAMESPACE_CLOSE

@@ -24,6 +24,20 @@ MStatus MPxNode::getFilesToArchive(MStringArray&, bool, bool, bool) const { retu
 void MPxNode::getExternalContent(MExternalContentInfoTable&) const {}
 void MPxNode::setExternalContent(const MExternalContentLocationTable&) {}
 MPxNode::Type MPxNode::type() const { return kDependNode; }
+MStatus MPxNode::connectionMade(const MPlug&, const MPlug&, bool) { return MStatus::kUnknownParameter; }
+MStatus MPxNode::connectionBroken(const MPlug&, const MPlug&, bool) { return MStatus::kUnknownParameter; }
+MPxNode::SchedulingType MPxNode::schedulingType() const { return kDefaultScheduling; }
+
+void MPxNode::setMPSafe(bool) {}
+MStatus MPxNode::setDoNotWrite(bool flag) {
+  if (!mNode) return MStatus::kFailure;
+  mNode->doNotWrite = flag;
+  return MStatus::kSuccess;
+}
+bool MPxNode::doNotWrite(MStatus* status) const {
+  if (status) *status = mNode ? MStatus::kSuccess : MStatus::kFailure;
+  return mNode && mNode->doNotWrite;
+}
 
 MObject MPxNode::thisMObject() const { return mNode ? MObject(mNode->self()) : MObject(); }
 MString MPxNode::name() const { return mNode ? MString(mNode->name.c_str()) : MString(); }
@@ -55,14 +69,15 @@ MStatus MPxNode::attributeAffects(const MObject& whenChanges, const MObject& isA
 
 MStatus MPxNode::inheritAttributesFrom(const MString&) { return MStatus::kNotImplemented; }
 
-MStatus MPxNode::addExternalContentForFileAttr(MExternalContentInfoTable& table, const MObject& attribute) const {
+bool MPxNode::addExternalContentForFileAttr(MExternalContentInfoTable& table, const MObject& attribute) const {
   auto* a = dynamic_cast<mimpl::Attribute*>(attribute.impl().get());
-  if (!mNode || !a || !mNode->ownsAttribute(a)) return MStatus::kInvalidParameter;
+  if (!mNode || !a || !mNode->ownsAttribute(a)) return false;
   mimpl::Value v = mimpl::readValue(mimpl::PlugAddr{mNode, mimpl::pathOf(a)});
   MFileObject file;
   file.setRawFullName(MString(v.text.c_str()));
   return table.addResolvedEntry(MString(a->longName.c_str()), MString(v.text.c_str()), file.resolvedFullName(),
-                                MString(mNode->name.c_str()));
+                                MString(mNode->name.c_str()))
+      .statusCode() == MStatus::kSuccess;
 }
 
 bool MPxNode::setExternalContentForFileAttr(const MObject& attribute, const MExternalContentLocationTable& table) {

@@ -23,6 +23,22 @@ template <class F>
 void (*generic(F f))() {
   return reinterpret_cast<void (*)()>(f);
 }
+
+// A callback on one node; fails for an object that is not a node.
+MCallbackId addNodeCallback(mimpl::CallbackKind kind, MObject& node, void (*function)(), void* clientData,
+                            MStatus* status) {
+  auto* n = dynamic_cast<mimpl::Node*>(node.impl().get());
+  if (!n) {
+    if (status) *status = MStatus::kInvalidParameter;
+    return 0;
+  }
+  mimpl::Callback c;
+  c.kind = kind;
+  c.function = function;
+  c.clientData = clientData;
+  c.node = n;
+  return add(c, status);
+}
 }  // namespace
 
 MStatus MMessage::removeCallback(MCallbackId id) {
@@ -40,17 +56,8 @@ MCallbackId MMessage::currentCallbackId(MStatus* status) {
 
 MCallbackId MNodeMessage::addAttributeChangedCallback(MObject& node, MAttr2PlugFunction function, void* clientData,
                                                       MStatus* status) {
-  auto* n = dynamic_cast<mimpl::Node*>(node.impl().get());
-  if (!n) {
-    if (status) *status = MStatus::kInvalidParameter;
-    return 0;
-  }
-  mimpl::Callback c;
-  c.kind = mimpl::CallbackKind::AttributeChanged;
-  c.function = function ? generic(function) : nullptr;
-  c.clientData = clientData;
-  c.node = n;
-  return add(c, status);
+  return addNodeCallback(mimpl::CallbackKind::AttributeChanged, node, function ? generic(function) : nullptr,
+                         clientData, status);
 }
 
 MCallbackId MNodeMessage::addNameChangedCallback(MObject& node, MNodeStringFunction function, void* clientData,
@@ -65,17 +72,20 @@ MCallbackId MNodeMessage::addNameChangedCallback(MObject& node, MNodeStringFunct
 
 MCallbackId MNodeMessage::addNodePreRemovalCallback(MObject& node, MMessage::MNodeFunction function, void* clientData,
                                                     MStatus* status) {
-  auto* n = dynamic_cast<mimpl::Node*>(node.impl().get());
-  if (!n) {
-    if (status) *status = MStatus::kInvalidParameter;
-    return 0;
-  }
-  mimpl::Callback c;
-  c.kind = mimpl::CallbackKind::NodePreRemoval;
-  c.function = function ? generic(function) : nullptr;
-  c.clientData = clientData;
-  c.node = n;
-  return add(c, status);
+  return addNodeCallback(mimpl::CallbackKind::NodePreRemoval, node, function ? generic(function) : nullptr,
+                         clientData, status);
+}
+
+MCallbackId MNodeMessage::addNodeAboutToDeleteCallback(MObject& node, MMessage::MNodeModifierFunction function,
+                                                       void* clientData, MStatus* status) {
+  return addNodeCallback(mimpl::CallbackKind::NodeAboutToDelete, node, function ? generic(function) : nullptr,
+                         clientData, status);
+}
+
+MCallbackId MNodeMessage::addNodeDirtyPlugCallback(MObject& node, MMessage::MNodePlugFunction function,
+                                                   void* clientData, MStatus* status) {
+  return addNodeCallback(mimpl::CallbackKind::NodeDirtyPlug, node, function ? generic(function) : nullptr,
+                         clientData, status);
 }
 
 MCallbackId MDGMessage::addTimeChangeCallback(MMessage::MTimeFunction function, void* clientData, MStatus* status) {

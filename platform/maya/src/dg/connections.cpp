@@ -6,6 +6,8 @@
 #include "system/session.h"
 
 #include <maya/MNodeMessage.h>
+#include <maya/MPlug.h>
+#include <maya/MPxNode.h>
 
 #include <algorithm>
 
@@ -39,7 +41,22 @@ bool compatible(const Attribute* s, const Attribute* d) {
   return false;
 }
 
+MPlug toMPlug(const PlugAddr& p) {
+  auto ref = std::make_shared<PlugRef>();
+  ref->node = p.node->self();
+  ref->path = p.path;
+  return MPlug(std::shared_ptr<const PlugRef>(ref));
+}
+
+// Tells both nodes' MPxNode::connectionMade or connectionBroken, then the attribute-changed callbacks.
 void notifyConnection(const PlugAddr& source, const PlugAddr& destination, int what) {
+  MPlug sourcePlug = toMPlug(source), destinationPlug = toMPlug(destination);
+  bool made = what == MNodeMessage::kConnectionMade;
+  if (MPxNode* user = source.node->user.get())
+    made ? user->connectionMade(sourcePlug, destinationPlug, true) : user->connectionBroken(sourcePlug, destinationPlug, true);
+  if (MPxNode* user = destination.node->user.get())
+    made ? user->connectionMade(destinationPlug, sourcePlug, false)
+         : user->connectionBroken(destinationPlug, sourcePlug, false);
   CallbackRegistry& callbacks = Session::get().callbacks;
   callbacks.fireAttributeChanged(source.node, what | MNodeMessage::kOtherPlugSet, source, &destination);
   callbacks.fireAttributeChanged(destination.node, what | MNodeMessage::kOtherPlugSet | MNodeMessage::kIncomingDirection,

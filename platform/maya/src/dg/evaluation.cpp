@@ -173,7 +173,10 @@ void dirtyDependentsVisited(const PlugAddr& plug, std::set<std::pair<Node*, Path
 
 void markDirtyVisited(const PlugAddr& plug, std::set<std::pair<Node*, Path>>& visited) {
   if (!plug.node || !visited.insert({plug.node, plug.path}).second) return;
-  plug.node->slot(plug.path).dirty = true;
+  Slot& slot = plug.node->slot(plug.path);
+  bool wasClean = !slot.dirty;
+  slot.dirty = true;
+  if (wasClean) Session::get().callbacks.fireNodeDirtyPlug(plug);
   Attribute* a = plug.attribute();
   if (a)
     for (unsigned int i = 0; i < a->children.size(); ++i) markDirtyVisited(childPlug(plug, i), visited);

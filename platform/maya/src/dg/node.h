@@ -33,6 +33,7 @@ struct Node : Object, std::enable_shared_from_this<Node> {
   std::string name;
   bool alive = true;     // false once deleted for good or when its type goes away
   bool inScene = false;  // part of the graph (created by a modifier's doIt, or directly)
+  bool doNotWrite = false;  // left out of saved scene files (MPxNode::setDoNotWrite)
   std::unique_ptr<MPxNode> user;
   std::vector<AttributePtr> dynamicAttributes;
   std::map<Path, Slot> slots;

@@ -70,6 +70,8 @@ bool MStatus::operator==(MStatusCode code) const { return mCode == code; }
 bool MStatus::operator!=(const MStatus& other) const { return mCode != other.mCode; }
 bool MStatus::operator!=(MStatusCode code) const { return mCode != code; }
 MStatus::operator bool() const { return mCode == kSuccess; }
+bool operator==(MStatus::MStatusCode code, const MStatus& status) { return status.mCode == code; }
+bool operator!=(MStatus::MStatusCode code, const MStatus& status) { return status.mCode != code; }
 
 std::ostream& operator<<(std::ostream& out, const MStatus& status) {
   return out << status.errorString().asChar();

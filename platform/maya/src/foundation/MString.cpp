@@ -1,7 +1,9 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include <charconv>
 #include <cctype>
+#include <clocale>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +12,16 @@
 #include <iostream>
 #include <string>
 
+#include <locale.h>
+
 OPENMAYA_NAMESPACE_OPEN
 
 namespace {
-// Shortest text that reads back as the same double, as Maya prints numbers.
+// Numbers are written and read the same in every locale: "0.5", never "0,5".
 std::string numberText(double value, int precision) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-  return buffer;
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+  return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
 bool parseLong(const char* text, long long& value) {
@@ -28,10 +32,16 @@ bool parseLong(const char* text, long long& value) {
   return errno == 0 && end && *end == '\0' && !std::isspace(static_cast<unsigned char>(*text));
 }
 
+// strtod in the C locale, whatever locale the application set.
+double parseNumber(const char* text, char** end) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  return strtod_l(text, end, cLocale);
+}
+
 bool parseDouble(const char* text, double& value) {
   if (!text || !*text || std::isspace(static_cast<unsigned char>(*text))) return false;
   char* end = nullptr;
-  value = std::strtod(text, &end);
+  value = parseNumber(text, &end);
   return end && *end == '\0';
 }
 }  // namespace
@@ -226,7 +236,7 @@ bool MString::isDouble() const {
   double v;
   return parseDouble(asChar(), v);
 }
-double MString::asDouble() const { return std::strtod(asChar(), nullptr); }
+double MString::asDouble() const { return parseNumber(asChar(), nullptr); }
 
 MString MString::expandEnvironmentVariablesAndTilde(MStatus* status) const {
   std::string in(asChar(), mLength), out;

@@ -94,7 +94,7 @@ void CallbackRegistry::fireNameChanged(Node* node, const std::string& previous) 
   deliver([&](const Callback& c) { return c.kind == CallbackKind::NameChanged && (!c.node || c.node == node); },
           [&](const Callback& c) {
             MObject object(node->self());
-            reinterpret_cast<MNodeMessage::MNodeStringFunction>(c.function)(object, MString(previous.c_str()),
+            reinterpret_cast<MMessage::MNodeStringFunction>(c.function)(object, MString(previous.c_str()),
                                                                             c.clientData);
           });
 }
@@ -104,6 +104,24 @@ void CallbackRegistry::fireNodePreRemoval(Node* node) {
           [&](const Callback& c) {
             MObject object(node->self());
             reinterpret_cast<MMessage::MNodeFunction>(c.function)(object, c.clientData);
+          });
+}
+
+void CallbackRegistry::fireNodeAboutToDelete(Node* node, MDGModifier& modifier) {
+  deliver([&](const Callback& c) { return c.kind == CallbackKind::NodeAboutToDelete && c.node == node; },
+          [&](const Callback& c) {
+            MObject object(node->self());
+            reinterpret_cast<MMessage::MNodeModifierFunction>(c.function)(object, modifier, c.clientData);
+          });
+}
+
+void CallbackRegistry::fireNodeDirtyPlug(const PlugAddr& plug) {
+  if (!plug.node || !plug.node->inScene) return;
+  deliver([&](const Callback& c) { return c.kind == CallbackKind::NodeDirtyPlug && c.node == plug.node; },
+          [&](const Callback& c) {
+            MObject object(plug.node->self());
+            MPlug p = plugOf(&plug);
+            reinterpret_cast<MMessage::MNodePlugFunction>(c.function)(object, p, c.clientData);
           });
 }
 

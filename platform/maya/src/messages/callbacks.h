@@ -2,6 +2,7 @@
 // Registered message callbacks of every kind, and their delivery.
 #include "dg/path.h"
 
+#include <maya/MDGModifier.h>
 #include <maya/MTime.h>
 #include <maya/MTypes.h>
 
@@ -10,7 +11,18 @@
 
 namespace mimpl {
 
-enum class CallbackKind { AttributeChanged, NameChanged, NodePreRemoval, NodeAdded, NodeRemoved, TimeChange, Event, Scene };
+enum class CallbackKind {
+  AttributeChanged,
+  NameChanged,
+  NodePreRemoval,
+  NodeAboutToDelete,
+  NodeDirtyPlug,
+  NodeAdded,
+  NodeRemoved,
+  TimeChange,
+  Event,
+  Scene
+};
 
 struct Callback {
   MCallbackId id = 0;
@@ -36,6 +48,9 @@ class CallbackRegistry {
   void fireAttributeChanged(Node* node, int message, const PlugAddr& plug, const PlugAddr* other);
   void fireNameChanged(Node* node, const std::string& previous);
   void fireNodePreRemoval(Node* node);
+  // Lets the callbacks add operations to `modifier`, which the deletion runs first.
+  void fireNodeAboutToDelete(Node* node, MDGModifier& modifier);
+  void fireNodeDirtyPlug(const PlugAddr& plug);
   void fireNodeAdded(Node* node);
   void fireNodeRemoved(Node* node);
   void fireTimeChange(const MTime& time);

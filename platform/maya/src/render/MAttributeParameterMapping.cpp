@@ -4,15 +4,15 @@ OPENMAYA_NAMESPACE_OPEN
 namespace MHWRender {
 
 MAttributeParameterMapping::MAttributeParameterMapping(const MString& parameterName, const MString& attributeName,
-                                                       bool allowConnections, bool allowRename)
+                                                       bool allowConnection, bool allowRename)
     : mParameterName(parameterName),
       mAttributeName(attributeName),
-      mAllowConnections(allowConnections),
+      mAllowConnection(allowConnection),
       mAllowRename(allowRename) {}
 const MString& MAttributeParameterMapping::parameterName() const { return mParameterName; }
 const MString& MAttributeParameterMapping::attributeName() const { return mAttributeName; }
 const MString& MAttributeParameterMapping::resolvedParameterName() const { return mResolvedParameterName; }
-bool MAttributeParameterMapping::allowConnections() const { return mAllowConnections; }
+bool MAttributeParameterMapping::allowConnection() const { return mAllowConnection; }
 bool MAttributeParameterMapping::allowRename() const { return mAllowRename; }
 void MAttributeParameterMapping::setResolvedParameterName(const MString& name) { mResolvedParameterName = name; }
 

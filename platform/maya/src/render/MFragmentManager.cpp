@@ -4,12 +4,14 @@
 #include <maya/MFragmentManager.h>
 
 #include <fstream>
-#include <sstream>
+#include <string>
 
 OPENMAYA_NAMESPACE_OPEN
 namespace MHWRender {
 
 namespace {
+constexpr size_t kMaxFragmentFileSize = 16u << 20;
+
 using Add = std::string (mimpl::render::FragmentLibrary::*)(const std::string&, std::string&);
 
 MString added(const std::string& name, const std::string& source, const std::string& error) {
@@ -21,10 +23,13 @@ MString addFromFile(mimpl::render::FragmentLibrary& library, Add add, const MStr
   std::string path = fileName.asChar();
   std::ifstream in(path, std::ios::binary);
   if (!in) return added("", "file \"" + path + "\"", "the file cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
+  // Fragment files are small; anything larger (or endless, as a device) is refused unread.
+  std::string text(kMaxFragmentFileSize + 1, '\0');
+  in.read(&text[0], static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxFragmentFileSize) return added("", "file \"" + path + "\"", "the file is too large");
   std::string error;
-  std::string name = (library.*add)(text.str(), error);
+  std::string name = (library.*add)(text, error);
   return added(name, "file \"" + path + "\"", error);
 }
 

@@ -56,7 +56,8 @@ MStatus MTexture::update(const MImage& image, bool generateMipMaps) {
 void MTexture::textureDescription(MTextureDescription& desc) const { desc = mData->desc; }
 const MString& MTexture::name() const { return mData->name; }
 unsigned int MTexture::bytesPerPixel() const { return mData->layout->bytesPerPixel(); }
-bool MTexture::hasAlpha() const { return mData->layout->hasAlpha(); }
+bool MTexture::hasAlpha() const { return mData->hasAlpha; }
+void MTexture::setHasAlpha(bool value) { mData->hasAlpha = value; }
 
 void* MTexture::rawData(int& rowPitch, int& slicePitch, unsigned int mipLevel, unsigned int layerIndex) const {
   rowPitch = slicePitch = 0;

@@ -46,6 +46,8 @@ MTexture* MTextureManager::acquireTexture(const MString& textureName, const MPlu
   return created(mStore.create(textureName, desc, pixels.data(), generateMipMaps, error), error);
 }
 
+MTexture* MTextureManager::findTexture(const MString& textureName) const { return mStore.acquireNamed(textureName); }
+
 void MTextureManager::releaseTexture(MTexture* texture) const {
   if (texture && !mStore.release(texture))
     mimpl::Session::get().log.warning("releaseTexture: the texture is not held by the texture manager.");

@@ -1,5 +1,7 @@
 #include "render/fragmentlibrary.h"
 
+#include "render/xmlnesting.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -27,6 +29,10 @@ std::string text(const TiXmlElement* e, const char* attribute) {
 }
 
 bool parse(const std::string& xml, TiXmlDocument& document, std::string& error) {
+  if (!xmlNestingWithin(xml)) {
+    error = "XML error: elements are nested more than " + std::to_string(kMaxXmlNesting) + " deep";
+    return false;
+  }
   document.Parse(xml.c_str());
   if (document.Error()) {
     error = "XML error at line " + std::to_string(document.ErrorRow()) + ": " + document.ErrorDesc();

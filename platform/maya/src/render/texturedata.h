@@ -17,6 +17,8 @@ struct TextureData {
   const RasterLayout* layout = nullptr;
   std::vector<std::vector<uint8_t>> levels;
   int references = 1;
+  // What MTexture::hasAlpha reports: the format's alpha unless set otherwise.
+  bool hasAlpha = false;
 
   unsigned int levelWidth(unsigned int level) const;
   unsigned int levelHeight(unsigned int level) const;

@@ -34,6 +34,7 @@ MTexture* TextureStore::create(const MString& name, const MHWRender::MTextureDes
   auto data = std::make_unique<TextureData>();
   data->name = name;
   data->layout = layout;
+  data->hasAlpha = layout->hasAlpha();
   data->desc = desc;
   data->desc.fDepth = 1;
   data->desc.fArraySlices = 1;

@@ -11,6 +11,7 @@ OPENMAYA_NAMESPACE_OPEN
 namespace {
 struct Registration {
   MExternalDropCallback* callback;
+  int priority;
   std::string plugin;  // the plug-in that added it, empty otherwise
 };
 
@@ -28,10 +29,13 @@ std::vector<Registration>::iterator findRegistration(MExternalDropCallback* call
 MExternalDropCallback::MExternalDropCallback() = default;
 MExternalDropCallback::~MExternalDropCallback() { removeCallback(this); }
 
-MStatus MExternalDropCallback::addCallback(MExternalDropCallback* callback) {
+MStatus MExternalDropCallback::addCallback(MExternalDropCallback* callback, int priority) {
   if (!callback || findRegistration(callback) != registered().end()) return MStatus::kInvalidParameter;
   mimpl::Session& session = mimpl::Session::get();
-  registered().push_back({callback, session.plugins.current ? session.plugins.current->name : ""});
+  auto& list = registered();
+  // After every callback of the same or a higher priority.
+  auto at = std::find_if(list.begin(), list.end(), [&](const Registration& r) { return r.priority < priority; });
+  list.insert(at, {callback, priority, session.plugins.current ? session.plugins.current->name : ""});
   return MStatus::kSuccess;
 }
 
