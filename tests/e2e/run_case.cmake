@@ -2,14 +2,18 @@ cmake_minimum_required(VERSION 3.25)
 # Runs mayahost on one case and compares its output with the expected text.
 #   -DHOST= -DCASE_DIR= -DNAME= -DWORK= -DPLUGIN_DIR=
 # A case is NAME.mel (its first line "// mayahost: ARGS" gives the host's arguments, "-script
-# NAME.mel" by default, "stdin" feeds the script on standard input), NAME.out (standard output),
+# NAME.mel" by default, "stdin" feeds the script on standard input, VARIABLE=VALUE words set the
+# host's environment, CASES stands for the cases folder), NAME.out (standard output),
 # NAME.err (standard error, optional) and NAME.exit (exit status, 0 when absent). "<home>" in the
-# expected text stands for the case's home folder. Files in NAME.files/ are copied into the default
-# project folder, where relative file names resolve.
+# expected text stands for the case's home folder, "<cases>" for the cases folder. Files in NAME.files/ are copied into the default
+# project folder, where relative file names resolve; files in NAME.home/ into the home folder.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 if(IS_DIRECTORY "${CASE_DIR}/${NAME}.files")
   file(COPY "${CASE_DIR}/${NAME}.files/" DESTINATION "${WORK}/maya/projects/default")
+endif()
+if(IS_DIRECTORY "${CASE_DIR}/${NAME}.home")
+  file(COPY "${CASE_DIR}/${NAME}.home/" DESTINATION "${WORK}")
 endif()
 set(ENV{HOME} "${WORK}")
 unset(ENV{MAYA_APP_DIR})
@@ -28,15 +32,24 @@ set(input "")
 if(first MATCHES "^// mayahost:(.*)$")
   separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
   list(TRANSFORM arguments REPLACE "SCRIPT" "${script}")
+  list(TRANSFORM arguments REPLACE "CASES" "${CASE_DIR}")
   if("stdin" IN_LIST arguments)
     list(REMOVE_ITEM arguments stdin)
     set(input INPUT_FILE "${script}")
   endif()
+  foreach(word ${arguments})
+    if(word MATCHES "^([A-Z_]+)=(.*)$")
+      set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
+      list(REMOVE_ITEM arguments "${word}")
+    endif()
+  endforeach()
 endif()
 execute_process(COMMAND "${HOST}" ${arguments} ${input} WORKING_DIRECTORY "${WORK}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 60)
 string(REPLACE "${WORK}" "<home>" out "${out}")
 string(REPLACE "${WORK}" "<home>" err "${err}")
+string(REPLACE "${CASE_DIR}" "<cases>" out "${out}")
+string(REPLACE "${CASE_DIR}" "<cases>" err "${err}")
 file(READ "${CASE_DIR}/${NAME}.out" expected_out)
 set(expected_err "")
 if(EXISTS "${CASE_DIR}/${NAME}.err")

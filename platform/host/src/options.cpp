@@ -1,11 +1,15 @@
 #include "options.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace mayahost {
 
 const char* usage() {
-  return "usage: mayahost [-batch] [-serve] [-file SCENE] [-script FILE]... [-command MEL]...\n"
+  return "usage: mayahost [-batch] [-serve [-timeout SECONDS]] [-file SCENE] [-script FILE]... [-command MEL]...\n"
          "                [-dialogTimeout MS] [-screenshotDir DIR]\n"
          "Runs MEL from -command and -script, or from standard input when neither is given.\n"
+         "With -serve it keeps running until quit; -timeout ends it with an error after SECONDS.\n"
          "Modal dialogs close after -dialogTimeout milliseconds (MAYAHOST_DIALOG_TIMEOUT), photographed\n"
          "into -screenshotDir (MAYAHOST_SCREENSHOT_DIR) when given.\n";
 }
@@ -40,6 +44,15 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         error = "mayahost: -dialogTimeout needs a number of milliseconds";
         return false;
       }
+    } else if (arg == "-timeout") {
+      if (!value(v)) return false;
+      double seconds = 0;
+      auto parsed = std::from_chars(v.data(), v.data() + v.size(), seconds);
+      if (parsed.ec != std::errc() || parsed.ptr != v.data() + v.size() || !std::isfinite(seconds) || seconds <= 0) {
+        error = "mayahost: -timeout needs a positive number of seconds";
+        return false;
+      }
+      options.serveSeconds = seconds;
     } else if (arg == "-screenshotDir") {
       if (!value(options.screenshotDir)) return false;
     } else if (arg == "-help" || arg == "--help" || arg == "-h") {

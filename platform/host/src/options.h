@@ -14,6 +14,7 @@ struct Options {
   bool help = false;
   std::string dialogTimeout;   // -dialogTimeout: milliseconds before modal dialogs close
   std::string screenshotDir;   // -screenshotDir: where closed dialogs are photographed
+  double serveSeconds = 0;     // -timeout: -serve ends with an error after this many seconds (0: never)
 };
 
 // Parses argv; false with `error` set on a bad command line.

@@ -1,4 +1,4 @@
-// undo, redo, workspace, callbacks, evalDeferred, flushIdleQueue, quit.
+// undo, redo, workspace, callbacks, evalDeferred, flushIdleQueue, quit, scriptEditorInfo.
 #include "commands/builtins.h"
 #include "dg/evaluation.h"
 #include "dg/plugs.h"
@@ -142,17 +142,74 @@ class FlushIdleQueueCommand : public MPxCommand {
   }
 };
 
-// evalDeferred "MEL": runs the text when the application is idle.
+// evalDeferred [-lowestPriority | -evaluateNext] "MEL": runs the text when the application is idle
+// (-evaluateNext before everything already waiting); evalDeferred -list gives what waits.
 class EvalDeferredCommand : public MPxCommand {
  public:
   static void* creator() { return new EvalDeferredCommand; }
   static MSyntax syntax() {
     MSyntax s;
-    s.addArg(MSyntax::kString);
+    s.addFlag("-low", "-lowestPriority");
+    s.addFlag("-en", "-evaluateNext");
+    s.addFlag("-ls", "-list");
+    s.setObjectType(MSyntax::kStringObjects, 0, 1);
     return s;
   }
   MStatus doIt(const MArgList& args) override {
-    Session::get().idle.push(args.asString(0).asChar());
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    IdleQueue& idle = Session::get().idle;
+    if (db.isFlagSet("-ls")) {
+      MStringArray out;
+      for (auto& command : idle.pending()) out.append(MString(command.c_str()));
+      setResult(out);
+      return MStatus::kSuccess;
+    }
+    MStringArray commands;
+    db.getObjects(commands);
+    if (commands.length() != 1) {
+      Session::get().log.error("evalDeferred: give the MEL to run.");
+      return MStatus::kFailure;
+    }
+    if (db.isFlagSet("-en")) idle.pushFront(commands[0].asChar());
+    else idle.push(commands[0].asChar());
+    return MStatus::kSuccess;
+  }
+};
+
+// scriptEditorInfo -e -suppressInfo BOOL / -suppressWarnings BOOL; -q gives the setting.
+class ScriptEditorInfoCommand : public MPxCommand {
+ public:
+  static void* creator() { return new ScriptEditorInfoCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.enableQuery();
+    s.enableEdit();
+    s.addFlag("-si", "-suppressInfo", MSyntax::kBoolean);
+    s.addFlag("-sw", "-suppressWarnings", MSyntax::kBoolean);
+    s.addFlag("-sr", "-suppressResults", MSyntax::kBoolean);
+    s.setObjectType(MSyntax::kStringObjects, 0, 1);
+    return s;
+  }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    MessageLog& log = Session::get().log;
+    const std::pair<const char*, MessageLog::Kind> flags[] = {{"-si", MessageLog::Info}, {"-sw", MessageLog::Warning}};
+    for (auto& [flag, kind] : flags) {
+      if (!db.isFlagSet(flag)) continue;
+      if (db.isQuery()) {
+        setResult(log.suppressed(kind));
+        return MStatus::kSuccess;
+      }
+      bool on = false;
+      db.getFlagArgument(flag, 0, on);
+      log.setSuppressed(kind, on);
+    }
+    // Results are never echoed by this host, so -suppressResults has nothing to change.
+    if (db.isQuery() && db.isFlagSet("-sr")) setResult(true);
     return MStatus::kSuccess;
   }
 };
@@ -190,6 +247,7 @@ void registerApplicationCommands(CommandRegistry& registry) {
   registry.add({"flushIdleQueue", FlushIdleQueueCommand::creator, FlushIdleQueueCommand::syntax, ""});
   registry.add({"evalDeferred", EvalDeferredCommand::creator, EvalDeferredCommand::syntax, ""});
   registry.add({"quit", QuitCommand::creator, QuitCommand::syntax, ""});
+  registry.add({"scriptEditorInfo", ScriptEditorInfoCommand::creator, ScriptEditorInfoCommand::syntax, ""});
 }
 
 }  // namespace mimpl

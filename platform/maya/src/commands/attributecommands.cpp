@@ -83,7 +83,14 @@ class SetAttrCommand : public ModifierCommand {
       db.getFlagArgument("-k", 0, keyable);
       plug.attribute()->keyable = keyable;
     }
-    if (values.empty()) return MStatus::kSuccess;
+    if (values.empty()) {
+      // Flags that change the plug's state need no value; otherwise nothing would be set.
+      if (db.isFlagSet("-l") || db.isFlagSet("-k") || db.isFlagSet("-cb") || db.isFlagSet("-ca") || db.isFlagSet("-s"))
+        return MStatus::kSuccess;
+      session.log.error("setAttr: No data was provided. The attribute '" + plugFullName(addr, true) +
+                        "' was not changed.");
+      return MStatus::kFailure;
+    }
     const Slot* slot = addr.node->findSlot(addr.path);
     PlugAddr source;
     if ((slot && slot->locked && !db.isFlagSet("-l")) || (directSource(addr, source) && session.readingFile.empty())) {
@@ -122,6 +129,9 @@ class SetAttrCommand : public ModifierCommand {
     if (first < 0) {
       numericLeaves(addr, leaves);
     } else {
+      // Every element of a range takes at least one value: a range longer than the values given is
+      // refused before any element is made.
+      if (last < first || static_cast<size_t>(last - first) + 1 > values.size()) return badValue(addr, a->typeText());
       for (int index = first; index <= last; ++index) {
         PlugAddr element = addr;
         element.path.back().index = index;

@@ -11,6 +11,15 @@ void registerBuiltinCommands(CommandRegistry& registry) {
   registerFileCommands(registry);
   registerPluginCommands(registry);
   registerApplicationCommands(registry);
+  registerWaitCommands(registry);
+  registerFileSystemCommands(registry);
+  registerDuplicateCommand(registry);
+  registerFilePathEditorCommand(registry);
+  registerOptionVarCommand(registry);
+  registerAboutCommands(registry);
+  registerUndoInfoCommands(registry);
+  registerAttributeQueryCommand(registry);
+  registerScriptJobCommand(registry);
 }
 
 }  // namespace mimpl

@@ -15,5 +15,14 @@ void registerTimeCommands(CommandRegistry& registry);
 void registerFileCommands(CommandRegistry& registry);
 void registerPluginCommands(CommandRegistry& registry);
 void registerApplicationCommands(CommandRegistry& registry);
+void registerWaitCommands(CommandRegistry& registry);
+void registerFileSystemCommands(CommandRegistry& registry);
+void registerDuplicateCommand(CommandRegistry& registry);
+void registerFilePathEditorCommand(CommandRegistry& registry);
+void registerOptionVarCommand(CommandRegistry& registry);
+void registerAboutCommands(CommandRegistry& registry);
+void registerUndoInfoCommands(CommandRegistry& registry);
+void registerAttributeQueryCommand(CommandRegistry& registry);
+void registerScriptJobCommand(CommandRegistry& registry);
 
 }  // namespace mimpl

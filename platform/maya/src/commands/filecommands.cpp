@@ -2,8 +2,11 @@
 #include "anim/animcurve.h"
 #include "commands/builtins.h"
 #include "mel/interpreter.h"
+#include "scene/externalfiles.h"
 #include "scene/mawriter.h"
+#include "system/atomicfile.h"
 #include "system/session.h"
+#include "system/textfile.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MFileObject.h>
@@ -11,9 +14,6 @@
 #include <maya/MSyntax.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace mimpl {
 
@@ -25,21 +25,23 @@ std::string absolutePath(const std::string& path) {
   return session.workspaceRoot.empty() ? path : session.workspaceRoot + path;
 }
 
-bool readText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+// Scenes being read, innermost last: a scene that imports itself is refused instead of recursing.
+std::vector<std::string>& scenesBeingRead() {
+  static std::vector<std::string> reading;
+  return reading;
 }
 
 // Runs a scene file's MEL with undo off and the reading folder set.
 bool readScene(const std::string& path) {
   Session& session = Session::get();
-  std::string text;
-  if (!readText(path, text)) {
-    session.log.error("File not found: " + path);
+  auto& reading = scenesBeingRead();
+  if (std::find(reading.begin(), reading.end(), path) != reading.end()) {
+    session.log.error("The file " + path + " imports itself; it is not read again.");
+    return false;
+  }
+  std::string text, error;
+  if (!readTextFile(path, text, error)) {
+    session.log.error(error);
     return false;
   }
   if (text.rfind("//Maya ASCII", 0) != 0) {
@@ -49,7 +51,9 @@ bool readScene(const std::string& path) {
   std::string outerReading = session.readingFile;
   session.readingFile = path;
   session.callbacks.fireScene(MSceneMessage::kBeforeFileRead);
+  reading.push_back(path);
   bool ok = session.execute(text, nullptr, false, path);
+  reading.pop_back();
   session.callbacks.fireScene(MSceneMessage::kAfterFileRead);
   session.readingFile = outerReading;
   if (!ok) session.log.error("Error reading file: " + path);
@@ -58,6 +62,15 @@ bool readScene(const std::string& path) {
 
 // Bytes of a file's start that translators are shown to identify it.
 constexpr size_t kIdentifyBytes = 4096;
+
+bool readFileHead(const std::string& path, std::string& head) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  head.resize(kIdentifyBytes);
+  head.resize(std::fread(head.data(), 1, head.size(), file));
+  std::fclose(file);
+  return true;
+}
 
 // The translator for a file: the one -type names, else the first that identifies the file; null
 // for the Maya ASCII reader. False, with a message, for a type nothing reads.
@@ -151,6 +164,7 @@ class FileCommand : public MPxCommand {
     s.addFlag("-pmt", "-prompt", MSyntax::kBoolean);
     s.addFlag("-op", "-options", MSyntax::kString);
     s.addFlag("-iv", "-ignoreVersion");
+    s.addFlag("-l", "-list");
     s.setObjectType(MSyntax::kStringObjects, 0, 1);
     return s;
   }
@@ -164,6 +178,7 @@ class FileCommand : public MPxCommand {
     std::string path = objects.length() ? absolutePath(objects[0].asChar()) : "";
     if (db.isQuery()) {
       if (db.isFlagSet("-sn")) setResult(MString(session.sceneFile.c_str()));
+      if (db.isFlagSet("-l")) setResult(sceneFiles());
       return MStatus::kSuccess;
     }
     if (db.isFlagSet("-new")) {
@@ -185,11 +200,10 @@ class FileCommand : public MPxCommand {
         return MStatus::kFailure;
       }
       std::string head;
-      if (!readText(path, head)) {
+      if (!readFileHead(path, head)) {
         session.log.error("File not found: " + path);
         return MStatus::kFailure;
       }
-      head.resize(std::min<size_t>(head.size(), kIdentifyBytes));
       MString type, options;
       db.getFlagArgument("-typ", 0, type);
       db.getFlagArgument("-op", 0, options);
@@ -205,6 +219,18 @@ class FileCommand : public MPxCommand {
   }
 
  private:
+  // The scene file and every file its nodes use, each once, in scene order.
+  static MStringArray sceneFiles() {
+    Session& session = Session::get();
+    std::vector<std::string> files;
+    if (!session.sceneFile.empty()) files.push_back(session.sceneFile);
+    for (auto& node : session.scene.nodes())
+      for (auto& f : filesToArchive(*node))
+        if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+    MStringArray out;
+    for (auto& f : files) out.append(MString(f.c_str()));
+    return out;
+  }
   MStatus save(const MArgDatabase& db) {
     Session& session = Session::get();
     MString type = "mayaAscii";
@@ -220,19 +246,9 @@ class FileCommand : public MPxCommand {
     std::string path = session.sceneFile;
     session.callbacks.fireScene(MSceneMessage::kBeforeSave);
     // Written beside the target and renamed over it, so a failed write never loses the old file.
-    std::string temporary = path + ".saving";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << writeMayaAscii(path);
-      if (!out.good()) {
-        std::remove(temporary.c_str());
-        session.log.error("Could not save file: " + path);
-        return MStatus::kFailure;
-      }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-      std::remove(temporary.c_str());
-      session.log.error("Could not save file: " + path);
+    std::string error;
+    if (!writeFileAtomically(path, writeMayaAscii(path), error)) {
+      session.log.error("Could not save file: " + path + " (" + error + ")");
       return MStatus::kFailure;
     }
     session.callbacks.fireScene(MSceneMessage::kAfterSave);

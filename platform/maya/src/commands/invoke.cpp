@@ -16,6 +16,8 @@ InvokeOutcome invokeCommand(const std::string& name, const MArgList& arguments, 
   if (!entry) return InvokeOutcome::Unknown;
   std::unique_ptr<MPxCommand> command(static_cast<MPxCommand*>(entry->creator()));
   if (!command) return InvokeOutcome::Failed;
+  // MPxCommand::syntax() gives the syntax the command was registered with.
+  command->setSyntaxFunction(entry->syntax);
   if (entry->syntax && command->hasSyntax()) {
     // Arguments that do not fit the declared syntax never reach doIt.
     MSyntax syntax = entry->syntax();
@@ -29,7 +31,7 @@ InvokeOutcome invokeCommand(const std::string& name, const MArgList& arguments, 
   result = session.result;
   session.result = outer;
   if (!status) return InvokeOutcome::Failed;
-  if (command->isUndoable() && session.recordUndo) session.undo.record(std::move(command));
+  if (command->isUndoable() && session.recordUndo && session.undoEnabled) session.undo.record(std::move(command));
   return InvokeOutcome::Done;
 }
 

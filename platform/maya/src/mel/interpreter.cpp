@@ -1,27 +1,71 @@
 #include "mel/interpreter.h"
 
 #include "commands/invoke.h"
+#include "dg/scene.h"
+#include "mel/functions.h"
 #include "mel/parser.h"
+#include "system/scriptpath.h"
 #include "system/session.h"
+#include "system/textfile.h"
 
 #include <maya/MArgList.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <new>
 
 namespace mimpl::mel {
 
 namespace {
-const int kMaxCallDepth = 256;
+// Procedure calls, eval, source and scene reads nested in each other. Deeper nesting, or less stack
+// left than kStackReserve, is a MEL stack overflow: an error, not a crash.
+const int kMaxNesting = 1024;
+const size_t kStackReserve = size_t(2) << 20;
+// Strings and arrays larger than this are refused as out of memory before they are built.
+const size_t kMaxValueBytes = size_t(64) << 20;
 
-bool wildcard(const char* p, const char* t) {
-  if (*p == '\0') return *t == '\0';
-  if (*p == '*') return wildcard(p + 1, t) || (*t && wildcard(p, t + 1));
-  if (*t && (*p == '?' || *p == *t)) return wildcard(p + 1, t + 1);
-  return false;
+const char* const kStackOverflow = "Stack overflow: procedure calls, eval and source are nested too deeply.";
+const char* const kOutOfMemory = "Out of memory.";
+
+// The lowest address of the calling thread's stack, found once per thread.
+uintptr_t stackLimit() {
+  thread_local uintptr_t limit = [] {
+    pthread_attr_t attr;
+    uintptr_t low = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* address = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &address, &size) == 0) low = reinterpret_cast<uintptr_t>(address);
+      pthread_attr_destroy(&attr);
+    }
+    return low;
+  }();
+  return limit;
+}
+
+bool stackNearlyExhausted() {
+  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  uintptr_t low = stackLimit();
+  return low != 0 && here < low + kStackReserve;
+}
+
+size_t valueBytes(const Value& v) {
+  switch (v.type) {
+    case Type::String: return v.s.size();
+    case Type::IntArray: return v.ia.size() * sizeof(long long);
+    case Type::FloatArray: return v.fa.size() * sizeof(double);
+    case Type::StringArray: {
+      size_t bytes = 0;
+      for (auto& t : v.sa) bytes += t.size() + sizeof(std::string);
+      return bytes;
+    }
+    default: return 0;
+  }
 }
 
 bool looksLikeFlag(const std::string& s) {
@@ -68,16 +112,30 @@ void Interpreter::reset() {
 
 void Interpreter::fail(int line, const std::string& message) { throw RuntimeError{line, message, false}; }
 
+Interpreter::Nesting::Nesting(Interpreter& interpreter, int line) : mInterpreter(interpreter) {
+  if (mInterpreter.mDepth >= kMaxNesting || stackNearlyExhausted()) mInterpreter.fail(line, kStackOverflow);
+  ++mInterpreter.mDepth;
+}
+Interpreter::Nesting::~Nesting() { --mInterpreter.mDepth; }
+
 bool Interpreter::procExists(const std::string& name) const { return mProcs.count(name) != 0; }
 
 bool Interpreter::run(const std::string& text, const std::string& sourceName, Value* result) {
   Session& session = Session::get();
   std::string where = sourceName.empty() ? "" : "file: " + sourceName + " ";
+  if (mDepth >= kMaxNesting || stackNearlyExhausted()) {
+    session.log.error(where + kStackOverflow);
+    return false;
+  }
+  Nesting nesting(*this, 0);
   std::shared_ptr<AstNode> tree;
   try {
     tree = parseScript(text);
   } catch (const SyntaxError& e) {
     session.log.error(where + "line " + std::to_string(e.line) + ": " + e.message);
+    return false;
+  } catch (const std::bad_alloc&) {
+    session.log.error(where + kOutOfMemory);
     return false;
   }
   // Procs of a script exist before its first statement runs, so calls may precede definitions.
@@ -103,24 +161,50 @@ bool Interpreter::run(const std::string& text, const std::string& sourceName, Va
   } catch (const RuntimeError& e) {
     if (!e.reported) session.log.error(where + "line " + std::to_string(e.line) + ": " + e.message);
     return false;
+  } catch (const std::bad_alloc&) {
+    // A value that outgrew memory stops the script, as any other error does.
+    session.log.error(where + kOutOfMemory);
+    return false;
   }
   if (result) *result = last;
   return true;
 }
 
 bool Interpreter::source(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text, error;
+  if (!readTextFile(path, text, error)) {
+    Session::get().log.error(error);
+    return false;
+  }
   mSourcing.push_back(path);
-  bool ok = run(text.str(), path, nullptr);
+  bool ok = run(text, path, nullptr);
   mSourcing.pop_back();
   return ok;
 }
 
 void Interpreter::defineProc(const std::shared_ptr<AstNode>& tree, const AstNode& node) {
-  mProcs[node.text] = Proc{tree, &node};
+  mProcs[node.text] = Proc{tree, &node, mSourcing.empty() ? "" : mSourcing.back()};
+}
+
+bool Interpreter::autoSource(const std::string& name) {
+  std::string path = findScript(name + ".mel");
+  if (path.empty()) return false;
+  source(path);
+  return procExists(name);
+}
+
+std::string Interpreter::whatIs(const std::string& name) const {
+  auto proc = mProcs.find(name);
+  if (proc != mProcs.end())
+    return proc->second.file.empty() ? "Mel procedure entered interactively." : "Mel procedure found in: " + proc->second.file;
+  static const char* const kInterpreterBuiltins[] = {"print", "eval", "source", "error", "warning", "exists",
+                                                      "whatIs", "catch", "catchQuiet", "tokenize", "clear"};
+  for (const char* b : kInterpreterBuiltins)
+    if (name == b) return "Command";
+  if (isFunction(name) || Session::get().commands.find(name)) return "Command";
+  std::string script = findScript(name + ".mel");
+  if (!script.empty()) return "Script found in: " + script;
+  return "Unknown";
 }
 
 Interpreter::Flow Interpreter::execBlock(const AstNode& node, bool newScope) {
@@ -321,9 +405,14 @@ Value Interpreter::eval(const AstNode& node) {
         } catch (const RuntimeError& e) {
           if (!e.reported && node.text == "catch") Session::get().log.error("line " + std::to_string(e.line) + ": " + e.message);
           return Value::ofInt(1);
+        } catch (const std::bad_alloc&) {
+          if (node.text == "catch") Session::get().log.error(kOutOfMemory);
+          return Value::ofInt(1);
         }
         return Value::ofInt(0);
       }
+      Value result;
+      if (callWithOutput(node, result)) return result;
       std::vector<Value> arguments;
       std::vector<bool> flags;
       for (auto& k : node.kids) {
@@ -357,14 +446,25 @@ Value Interpreter::evalBinary(const AstNode& node) {
   Value b = eval(*node.kids[1]);
   if (a.isArray() || b.isArray()) {
     if (op == "+" && a.isArray() && b.isArray() && a.type == b.type) {
-      Value out = a;
-      for (size_t k = 0; k < b.size(); ++k) out.append(b.element(k));
-      return out;
+      if (valueBytes(a) + valueBytes(b) > kMaxValueBytes) fail(node.line, kOutOfMemory);
+      a.ia.insert(a.ia.end(), b.ia.begin(), b.ia.end());
+      a.fa.insert(a.fa.end(), b.fa.begin(), b.fa.end());
+      a.sa.insert(a.sa.end(), b.sa.begin(), b.sa.end());
+      return a;
     }
     fail(node.line, "Invalid use of \"" + op + "\" with an array.");
   }
   bool text = a.type == Type::String || b.type == Type::String;
-  if (op == "+" && text) return Value::ofString(a.asString() + b.asString());
+  if (op == "+" && text) {
+    if (a.type == Type::String && b.type == Type::String) {
+      if (a.s.size() + b.s.size() > kMaxValueBytes) fail(node.line, kOutOfMemory);
+      a.s += b.s;
+      return a;
+    }
+    std::string joined = a.asString() + b.asString();
+    if (joined.size() > kMaxValueBytes) fail(node.line, kOutOfMemory);
+    return Value::ofString(std::move(joined));
+  }
   if (op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=") {
     int cmp;
     if (text && a.type == Type::String && b.type == Type::String) {
@@ -428,7 +528,43 @@ Value Interpreter::evalIncrement(const AstNode& node) {
   return node.flag ? after : before;
 }
 
+bool Interpreter::callWithOutput(const AstNode& node, Value& result) {
+  const std::string& name = node.text;
+  if ((name != "tokenize" && name != "clear") || mProcs.count(name)) return false;
+  size_t expected = name == "clear" ? 1 : node.kids.size();
+  if (node.kids.empty() || node.kids.size() != expected || (name == "tokenize" && expected > 3) ||
+      node.kids.back()->kind != Kind::Variable)
+    fail(node.line, name == "clear" ? "clear takes one array variable."
+                                    : "tokenize takes a string, optional split characters and a string array variable.");
+  const AstNode& target = *node.kids.back();
+  if (name == "clear") {
+    Value array = readVariable(target);
+    if (!array.isArray()) fail(node.line, "clear: \"" + target.text + "\" is not an array.");
+    assignVariable(target, Value::empty(array.type));
+    result = Value::ofInt(1);
+    return true;
+  }
+  // tokenize(STRING, [SPLIT,] ARRAY): the pieces between any of the split characters (white space by default).
+  std::string text = eval(*node.kids[0]).asString();
+  std::string split = node.kids.size() == 3 ? eval(*node.kids[1]).asString() : " \t\n\r";
+  std::vector<std::string> pieces;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t next = split.empty() ? std::string::npos : text.find_first_of(split, at);
+    if (next == std::string::npos) next = text.size();
+    if (next > at) pieces.push_back(text.substr(at, next - at));
+    at = next + 1;
+  }
+  Value current = readVariable(target);
+  if (current.type != Type::StringArray) fail(node.line, "tokenize: \"" + target.text + "\" is not a string array.");
+  result = Value::ofInt(static_cast<long long>(pieces.size()));
+  assignVariable(target, Value::ofStringArray(std::move(pieces)));
+  return true;
+}
+
 Value Interpreter::commandStatement(const AstNode& node) {
+  Value output;
+  if (callWithOutput(node, output)) return output;
   std::vector<Value> arguments;
   std::vector<bool> flags;
   for (auto& k : node.kids) {
@@ -443,6 +579,8 @@ Value Interpreter::call(const std::string& name, std::vector<Value> arguments, c
   if (proc != mProcs.end()) return callProc(proc->second, std::move(arguments), line);
   Value result;
   if (builtin(name, arguments, line, result)) return result;
+  // An unknown global procedure is looked for as NAME.mel on the script path, sourced once found.
+  if (!Session::get().commands.find(name) && autoSource(name)) return callProc(mProcs.find(name)->second, std::move(arguments), line);
   MArgList list;
   for (size_t k = 0; k < arguments.size(); ++k) {
     if (flags[k])
@@ -467,7 +605,6 @@ Value Interpreter::callProc(const Proc& proc, std::vector<Value> arguments, int 
   const AstNode& node = *proc.node;
   if (arguments.size() != node.parameters.size())
     fail(line, "Wrong number of arguments on call to " + node.text + ".");
-  if (mDepth >= kMaxCallDepth) fail(line, "Procedure calls nested too deeply in " + node.text + ".");
   Frame frame;
   frame.scopes.emplace_back();
   for (size_t k = 0; k < arguments.size(); ++k) {
@@ -480,18 +617,16 @@ Value Interpreter::callProc(const Proc& proc, std::vector<Value> arguments, int 
     frame.scopes.back()[node.parameters[k].name] = v;
   }
   std::shared_ptr<AstNode> keepAlive = proc.tree;
+  Nesting nesting(*this, line);
   mFrames.push_back(std::move(frame));
-  ++mDepth;
   mReturnValue = Value();
   Flow flow;
   try {
     flow = execBlock(*node.kids[0], false);
   } catch (...) {
-    --mDepth;
     mFrames.pop_back();
     throw;
   }
-  --mDepth;
   mFrames.pop_back();
   Value returned = flow == Flow::Return ? mReturnValue : Value();
   mReturnValue = Value();
@@ -518,11 +653,6 @@ bool Interpreter::builtin(const std::string& name, const std::vector<Value>& a, 
     }
     return true;
   }
-  if (name == "size") {
-    need(1);
-    result = Value::ofInt(static_cast<long long>(a[0].size()));
-    return true;
-  }
   if (name == "eval") {
     std::string text;
     for (auto& v : a) text += (text.empty() ? "" : " ") + v.asString();
@@ -531,13 +661,9 @@ bool Interpreter::builtin(const std::string& name, const std::vector<Value>& a, 
   }
   if (name == "source") {
     need(1);
-    std::string path = a[0].asString();
-    if (path.find('/') == std::string::npos && !session.workspaceRoot.empty()) {
-      std::ifstream probe(path);
-      if (!probe) path = session.workspaceRoot + "scripts/" + path;
-    }
-    std::ifstream probe(path);
-    if (!probe) fail(line, "Cannot find file \"" + a[0].asString() + "\" for source statement.");
+    std::string path = findScript(a[0].asString());
+    if (path.empty() && a[0].asString().find('.') == std::string::npos) path = findScript(a[0].asString() + ".mel");
+    if (path.empty()) fail(line, "Cannot find file \"" + a[0].asString() + "\" for source statement.");
     if (!source(path)) throw RuntimeError{line, "", true};
     return true;
   }
@@ -553,43 +679,18 @@ bool Interpreter::builtin(const std::string& name, const std::vector<Value>& a, 
   }
   if (name == "exists") {
     need(1);
-    std::string n = a[0].asString();
-    result = Value::ofInt(procExists(n) || session.commands.find(n) ||
-                          n == "print" || n == "size" || n == "eval" || n == "source" || n == "exists");
+    result = Value::ofInt(whatIs(a[0].asString()) != "Unknown");
     return true;
   }
-  if (name == "substring") {
-    need(3);
-    std::string s = a[0].asString();
-    long long from = a[1].asInt(), to = a[2].asInt();
-    if (from < 1) from = 1;
-    if (to > static_cast<long long>(s.size())) to = static_cast<long long>(s.size());
-    result = Value::ofString(to >= from ? s.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1)) : "");
-    return true;
-  }
-  if (name == "strcmp") {
-    need(2);
-    int c = a[0].asString().compare(a[1].asString());
-    result = Value::ofInt(c < 0 ? -1 : c > 0 ? 1 : 0);
-    return true;
-  }
-  if (name == "tolower" || name == "toupper") {
+  if (name == "whatIs") {
     need(1);
-    std::string s = a[0].asString();
-    for (char& c : s) c = static_cast<char>(name == "tolower" ? std::tolower(static_cast<unsigned char>(c)) : std::toupper(static_cast<unsigned char>(c)));
-    result = Value::ofString(s);
+    result = Value::ofString(whatIs(a[0].asString()));
     return true;
   }
-  if (name == "getenv") {
-    need(1);
-    const char* value = std::getenv(a[0].asString().c_str());
-    result = Value::ofString(value ? value : "");
-    return true;
-  }
-  if (name == "gmatch") {
-    need(2);
-    result = Value::ofInt(wildcard(a[1].asString().c_str(), a[0].asString().c_str()));
-    return true;
+  try {
+    return callFunction(name, a, result);
+  } catch (const FunctionError& e) {
+    fail(line, e.message);
   }
   return false;
 }

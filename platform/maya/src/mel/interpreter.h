@@ -30,6 +30,8 @@ class Interpreter {
   // Runs the file at `path` as "source" does.
   bool source(const std::string& path);
   bool procExists(const std::string& name) const;
+  // What whatIs answers: "Command", "Mel procedure found in: FILE", "Script found in: FILE", "Unknown"...
+  std::string whatIs(const std::string& name) const;
   // Forgets every variable and proc (a fresh session).
   void reset();
 
@@ -45,13 +47,25 @@ class Interpreter {
   struct Proc {
     std::shared_ptr<AstNode> tree;  // keeps the script's tree alive
     const AstNode* node;
+    std::string file;  // the script that defined it, empty when entered directly
   };
   enum class Flow { Normal, Break, Continue, Return };
+  // One level of procedure call, eval, source or scene read; fails as a stack overflow when too deep.
+  class Nesting {
+   public:
+    Nesting(Interpreter& interpreter, int line);
+    ~Nesting();
+
+   private:
+    Interpreter& mInterpreter;
+  };
 
   Flow exec(const AstNode& node);
   Flow execBlock(const AstNode& node, bool newScope);
   void declare(const AstNode& node);
   void defineProc(const std::shared_ptr<AstNode>& tree, const AstNode& node);
+  // Sources NAME.mel from the script path; true when it defined the procedure NAME.
+  bool autoSource(const std::string& name);
   Value eval(const AstNode& node);
   Value evalBinary(const AstNode& node);
   Value evalAssign(const AstNode& node);
@@ -61,6 +75,8 @@ class Interpreter {
   bool builtin(const std::string& name, const std::vector<Value>& arguments, int line, Value& result);
   Value runCommand(const std::string& name, const MArgList& arguments, int line);
   Value commandStatement(const AstNode& node);
+  // tokenize and clear, which write into the array variable given as their last argument.
+  bool callWithOutput(const AstNode& node, Value& result);
 
   Variable* lookup(const std::string& name);
   Variable& create(const std::string& name, const Value& value);

@@ -7,6 +7,10 @@ namespace mimpl::mel {
 
 namespace {
 
+// Nesting of blocks, parentheses and operator chains: far beyond real scripts, well within the stack
+// that parsing and running such a tree needs.
+const int kMaxNesting = 1000;
+
 const char* const kTypeNames[] = {"int", "float", "string", "vector", "matrix"};
 const char* const kKeywords[] = {"if", "else", "while", "do", "for", "in", "return", "break", "continue",
                                  "proc", "global", "int", "float", "string", "vector", "matrix", "switch", "case"};
@@ -32,7 +36,7 @@ class Parser {
   struct DepthGuard {
     Parser& p;
     explicit DepthGuard(Parser& parser) : p(parser) {
-      if (++p.depth > 200) p.lx.fail("Syntax error: nesting too deep");
+      if (++p.depth > kMaxNesting) p.lx.fail("Syntax error: nesting too deep");
     }
     ~DepthGuard() { --p.depth; }
   };
@@ -285,7 +289,9 @@ class Parser {
   }
 
   // At "(" after a name: a function call when what follows the matching ")" ends the expression;
-  // otherwise the parenthesis is the first argument of a command ("connectAttr ($a) ($b)").
+  // otherwise the parenthesis is the first argument of a command ("connectAttr ($a) ($b)"). A "-"
+  // directly followed by a letter, digit or point starts a flag or a negative number of a command
+  // ("setAttr ($n + ".a") -type ...", "setAttr ($p) -0.5"); "f($a) - 1" stays arithmetic.
   bool parenthesisEndsCall() {
     size_t mark = lx.position();
     int markLine = lx.line();
@@ -307,7 +313,9 @@ class Parser {
       if (c == ')' && --depth == 0) {
         lx.skipSpace();
         char after = lx.peek();
-        ends = after == '\0' || std::string(";})+-*/%<>=!&|?:,").find(after) != std::string::npos;
+        char next = lx.peek(1);
+        bool flagOrNegative = after == '-' && (isIdentifierStart(next) || std::isdigit(static_cast<unsigned char>(next)) || next == '.');
+        ends = !flagOrNegative && (after == '\0' || std::string(";})+-*/%<>=!&|?:,`").find(after) != std::string::npos);
         break;
       }
     }
@@ -349,9 +357,8 @@ class Parser {
       size_t mark = lx.position();
       int markLine = lx.line();
       std::string word = lx.readWord();
-      char* end = nullptr;
-      double v = std::strtod(word.c_str(), &end);
-      if (end && *end == '\0') {
+      double v = 0;
+      if (parseLeadingNumber(word, v) == word.size()) {
         auto lit = make(Kind::Literal);
         bool isFloat = word.find_first_of(".eE") != std::string::npos;
         lit->value = isFloat ? Value::ofFloat(v) : Value::ofInt(static_cast<long long>(std::strtoll(word.c_str(), nullptr, 10)));
@@ -425,6 +432,13 @@ class Parser {
         {"||"}, {"&&"}, {"==", "!="}, {"<=", ">=", "<", ">"}, {"+", "-"}, {"*", "/", "%"}};
     if (level >= static_cast<int>(levels.size())) return unary();
     auto left = binary(level + 1);
+    // Every operator of a chain nests the tree one level deeper ("1+1+...+1" is left-deep).
+    int outerDepth = depth;
+    struct Restore {
+      int& depth;
+      int value;
+      ~Restore() { depth = value; }
+    } restore{depth, outerDepth};
     for (;;) {
       lx.skipSpace();
       std::string matched;
@@ -438,6 +452,7 @@ class Parser {
         }
       }
       if (matched.empty()) return left;
+      if (++depth > kMaxNesting) lx.fail("Syntax error: nesting too deep");
       lx.accept(matched);
       auto n = make(Kind::Binary);
       n->text = matched;
@@ -522,7 +537,7 @@ class Parser {
       int line = lx.line();
       std::string name = lx.readIdentifier();
       lx.skipSpace();
-      if (lx.peek() == '(')
+      if (lx.peek() == '(' && parenthesisEndsCall())
         n->kids.push_back(call(name, line));
       else
         n->kids.push_back(command(name, line, true));
@@ -540,7 +555,11 @@ class Parser {
       bool isFloat = false;
       std::string text = lx.readNumber(isFloat);
       if (isFloat)
-        n->value = Value::ofFloat(std::strtod(text.c_str(), nullptr));
+      {
+        double v = 0;
+        parseLeadingNumber(text, v);
+        n->value = Value::ofFloat(v);
+      }
       else
         n->value = Value::ofInt(std::strtoll(text.c_str(), nullptr, 0));
       return n;

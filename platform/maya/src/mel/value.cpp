@@ -1,7 +1,7 @@
 #include "mel/value.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace mimpl::mel {
@@ -58,9 +58,32 @@ size_t Value::size() const {
   }
 }
 
+size_t parseLeadingNumber(const std::string& text, double& value) {
+  size_t at = text.find_first_not_of(" \t\n\r\f\v");
+  if (at == std::string::npos) return 0;
+  bool negative = false;
+  if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
+  // from_chars takes no sign of its own.
+  const char* first = text.data() + at;
+  const char* last = text.data() + text.size();
+  double read = 0;
+  auto result = std::from_chars(first, last, read, std::chars_format::general);
+  if (result.ec == std::errc::invalid_argument || result.ptr == first) return 0;
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large gives infinity and too small zero, as strtod does.
+    std::string used(first, result.ptr);
+    read = used.find_first_of("eE") != std::string::npos && used.find('-') != std::string::npos ? 0.0 : HUGE_VAL;
+  }
+  value = negative ? -read : read;
+  return static_cast<size_t>(result.ptr - text.data());
+}
+
 namespace {
 // MEL converts a string to a number by its leading numeric part, 0 when there is none.
-double leadingNumber(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double leadingNumber(const std::string& s) {
+  double v = 0;
+  return parseLeadingNumber(s, v) ? v : 0.0;
+}
 }  // namespace
 
 long long Value::asInt() const {
@@ -84,17 +107,20 @@ double Value::asFloat() const {
 std::string formatFloat(double v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  if (v == std::floor(v) && std::fabs(v) < 1e15) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.0f", v);
-    return b;
-  }
   char b[64];
-  for (int precision = 6; precision <= 17; ++precision) {
-    std::snprintf(b, sizeof b, "%.*g", precision, v);
-    if (precision >= 10 || std::strtod(b, nullptr) == v) break;
+  if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 0);
+    return std::string(b, r.ptr);
   }
-  return b;
+  // Up to ten significant digits, fewer when they already give the value back.
+  std::to_chars_result r{};
+  for (int precision = 6; precision <= 10; ++precision) {
+    r = std::to_chars(b, b + sizeof b, v, std::chars_format::general, precision);
+    double back = 0;
+    std::from_chars(b, r.ptr, back);
+    if (back == v) break;
+  }
+  return std::string(b, r.ptr);
 }
 
 std::string Value::asString() const {

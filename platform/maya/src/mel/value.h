@@ -39,8 +39,12 @@ struct Value {
   void append(const Value& v);
 };
 
-// How MEL prints a number: integers without a point, floats in their shortest form.
+// How MEL prints a number: integers without a point, floats in their shortest form. Independent of
+// the process's C locale, as every number conversion of MEL text is.
 std::string formatFloat(double v);
+// Reads a number at the start of `text` (after blanks, with an optional sign), in the C locale's
+// notation whatever the process's locale; returns the characters used, 0 when there is no number.
+size_t parseLeadingNumber(const std::string& text, double& value);
 const char* typeName(Type type);
 
 }  // namespace mimpl::mel

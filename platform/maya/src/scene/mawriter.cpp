@@ -132,8 +132,10 @@ std::string writeMayaAscii(const std::string& fileName) {
   out << "//Maya ASCII 2018 scene\n//Name: " << base << "\n";
   out << "requires maya \"2018\";\n";
   std::set<std::string> plugins;
+  // Nodes marked "do not write" (MPxNode::setDoNotWrite) leave no line in the file.
+  auto written = [](const NodePtr& n) { return !n->doNotWrite; };
   for (auto& n : session.scene.nodes()) {
-    if (n->type->plugin.empty() || !plugins.insert(n->type->plugin).second) continue;
+    if (!written(n) || n->type->plugin.empty() || !plugins.insert(n->type->plugin).second) continue;
     auto plugin = session.plugins.find(n->type->plugin);
     std::string version = plugin ? plugin->version : "Unknown";
     out << "requires " << melQuote(n->type->plugin) << " " << melQuote(version) << ";\n";
@@ -141,14 +143,15 @@ std::string writeMayaAscii(const std::string& fileName) {
   out << "currentUnit -l centimeter -a degree -t film;\n";
   out << "fileInfo \"application\" \"maya\";\n";
   for (auto& n : session.scene.nodes()) {
-    if (n->type->defaultNodeType) continue;
+    if (n->type->defaultNodeType || !written(n)) continue;
     out << "createNode " << n->type->name << " -n " << melQuote(n->name) << ";\n";
     for (auto& a : n->dynamicAttributes) writeDefinition(out, a.get(), nullptr);
     for (Attribute* a : n->topLevelAttributes()) writeValues(out, PlugAddr{n.get(), pathOf(a)});
   }
   for (auto& n : session.scene.nodes()) {
+    if (!written(n)) continue;
     for (auto& [path, slot] : n->slots) {
-      if (!slot.source) continue;
+      if (!slot.source || slot.source->node->doNotWrite) continue;
       const PlugAddr& s = *slot.source;
       PlugAddr d{n.get(), path};
       std::string source = melQuote((s.node->type->defaultNodeType ? ":" : "") + plugFullName(s));

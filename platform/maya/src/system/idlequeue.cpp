@@ -5,8 +5,24 @@
 namespace mimpl {
 
 void IdleQueue::push(const std::string& command) {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCommands.push_back(command);
+  }
+  mQueued.notify_all();
+}
+
+void IdleQueue::pushFront(const std::string& command) {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCommands.push_front(command);
+  }
+  mQueued.notify_all();
+}
+
+std::deque<std::string> IdleQueue::pending() const {
   std::lock_guard<std::mutex> lock(mMutex);
-  mCommands.push_back(command);
+  return mCommands;
 }
 
 bool IdleQueue::empty() const {
@@ -14,23 +30,29 @@ bool IdleQueue::empty() const {
   return mCommands.empty();
 }
 
-bool IdleQueue::pop(std::string& command) {
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (mCommands.empty()) return false;
-  command = std::move(mCommands.front());
-  mCommands.pop_front();
-  return true;
-}
-
 int IdleQueue::run() {
-  int count = 0;
-  std::string command;
-  while (pop(command)) {
+  std::deque<std::string> pass;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    pass.swap(mCommands);
+  }
+  for (auto& command : pass) {
     // Idle commands are not undoable, as in Maya.
     Session::get().execute(command, nullptr, false);
-    ++count;
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mCompleted;
   }
-  return count;
+  return static_cast<int>(pass.size());
+}
+
+bool IdleQueue::waitForWork(std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(mMutex);
+  return mQueued.wait_for(lock, timeout, [this] { return !mCommands.empty(); });
+}
+
+uint64_t IdleQueue::completed() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mCompleted;
 }
 
 }  // namespace mimpl

@@ -9,7 +9,7 @@ void MessageLog::add(Kind kind, const std::string& text) {
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mEntries.push_back({kind, text});
-    echo = mEcho;
+    echo = mEcho && !(kind == Info && mSuppressInfo) && !(kind == Warning && mSuppressWarnings);
   }
   if (!echo) return;
   switch (kind) {
@@ -42,6 +42,17 @@ std::vector<std::string> MessageLog::texts(Kind kind) const {
 void MessageLog::clear() {
   std::lock_guard<std::mutex> lock(mMutex);
   mEntries.clear();
+}
+
+void MessageLog::setSuppressed(Kind kind, bool suppressed) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (kind == Info) mSuppressInfo = suppressed;
+  if (kind == Warning) mSuppressWarnings = suppressed;
+}
+
+bool MessageLog::suppressed(Kind kind) const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return (kind == Info && mSuppressInfo) || (kind == Warning && mSuppressWarnings);
 }
 
 void MessageLog::setEcho(bool echo) {

@@ -26,12 +26,16 @@ class MessageLog {
   void clear();
   // When false (tests), nothing is printed; messages are still recorded.
   void setEcho(bool echo);
+  // scriptEditorInfo -suppressInfo/-suppressWarnings: such messages are recorded but not printed.
+  void setSuppressed(Kind kind, bool suppressed);
+  bool suppressed(Kind kind) const;
 
  private:
   void add(Kind kind, const std::string& text);
   mutable std::mutex mMutex;
   std::vector<Entry> mEntries;
   bool mEcho = true;
+  bool mSuppressInfo = false, mSuppressWarnings = false;
 };
 
 }  // namespace mimpl

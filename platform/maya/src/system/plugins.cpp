@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace mimpl {
@@ -112,16 +113,27 @@ bool PluginManager::load(const std::string& nameOrPath, std::string& loadedName,
   MStatus status = init(MObject(plugin));
   current = outer;
   if (!status) {
-    // A failed load leaves nothing behind: its registrations go away with the library.
     error = "initializePlugin function failed (" + plugin->name + ")";
-    releaseRegistrations(*plugin);
-    mLoaded.erase(std::find(mLoaded.begin(), mLoaded.end(), plugin));
-    dlclose(handle);
-    plugin->handle = nullptr;
     return false;
   }
   loadedName = plugin->name;
+  runUiProcedure(plugin->uiCreate, plugin->uiCreateBatch);
   return true;
+}
+
+void PluginManager::runUiProcedure(const std::string& interactive, const std::string& batch) {
+  Session& session = Session::get();
+  const std::string& procedure = session.state == MGlobal::kInteractive ? interactive : batch;
+  if (procedure.empty()) return;
+  // A name that is not a procedure name fails like an unknown procedure.
+  bool identifier = std::all_of(procedure.begin(), procedure.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  }) && !std::isdigit(static_cast<unsigned char>(procedure[0]));
+  if (!identifier) {
+    session.log.error("Cannot find procedure \"" + procedure + "\".");
+    return;
+  }
+  session.execute(procedure + ";", nullptr, false);
 }
 
 void PluginManager::releaseRegistrations(Plugin& plugin) {
@@ -162,6 +174,7 @@ bool PluginManager::unload(const std::string& name, bool force, std::string& err
       }
     }
   }
+  runUiProcedure(plugin->uiDelete, plugin->uiDeleteBatch);
   // Commands of the plug-in kept for undo would call into the unloaded library.
   session.undo.flush();
   auto uninit = reinterpret_cast<EntryPoint>(dlsym(plugin->handle, "uninitializePlugin"));

@@ -19,7 +19,8 @@ struct Plugin : Object {
   std::vector<std::string> nodeTypes;
   std::vector<std::string> commands;
   std::vector<std::string> translators;
-  std::string uiCreate, uiDelete;
+  // MFnPlugin::registerUI's procedures, run after a successful load and before unloading.
+  std::string uiCreate, uiDelete, uiCreateBatch, uiDeleteBatch;
   MFn::Type apiType() const override { return MFn::kPlugin; }
 };
 
@@ -29,6 +30,8 @@ class PluginManager {
  public:
   ~PluginManager();
   // Loads by name (searched on MAYA_PLUG_IN_PATH) or path. An already loaded plug-in succeeds quietly.
+  // When initializePlugin fails the load fails, but the library stays loaded with everything it
+  // registered, as in Maya; unloading it later runs uninitializePlugin as usual.
   bool load(const std::string& nameOrPath, std::string& loadedName, std::string& error);
   // Unloads; refuses while nodes of its types exist unless `force`.
   bool unload(const std::string& name, bool force, std::string& error);
@@ -48,6 +51,8 @@ class PluginManager {
 
  private:
   std::string locate(const std::string& nameOrPath) const;
+  // Runs the interface procedure registered for the session's mode, if any.
+  static void runUiProcedure(const std::string& interactive, const std::string& batch);
   void releaseRegistrations(Plugin& plugin);
   std::vector<PluginPtr> mLoaded;
 };

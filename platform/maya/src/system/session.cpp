@@ -5,6 +5,8 @@
 #include "dg/builtintypes.h"
 #include "mel/interpreter.h"
 
+#include <unistd.h>
+
 namespace mimpl {
 
 Session& Session::get() {
@@ -44,6 +46,10 @@ void Session::shutdown() {
   undo.flush();
   plugins.unloadAll();
   scene.clear();
+  std::string file = OptionVars::preferencesFile();
+  std::string error;
+  if (!file.empty() && (!optionVars.values().empty() || access(file.c_str(), F_OK) == 0) && !optionVars.save(error))
+    log.warning("Could not save the preferences to " + file + ": " + error);
 }
 
 }  // namespace mimpl

@@ -7,6 +7,7 @@
 #include "messages/callbacks.h"
 #include "system/idlequeue.h"
 #include "system/messagelog.h"
+#include "system/optionvars.h"
 #include "system/plugins.h"
 #include "system/translators.h"
 #include "system/undoqueue.h"
@@ -15,6 +16,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MTime.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,7 @@ class Session {
   UndoQueue undo;
   MessageLog log;
   IdleQueue idle;
+  OptionVars optionVars;
   Scene scene;
   MSelectionList activeSelection;
   MTime currentTime{1.0, MTime::kFilm};
@@ -49,14 +52,18 @@ class Session {
   std::string readingFile;    // the scene being read by file -open/-import, empty otherwise
   mel::Value result;          // the current command result
   bool recordUndo = true;     // commands that run are kept on the undo queue
+  bool undoEnabled = true;    // undoInfo -state: off keeps every command off the queue
   bool quitRequested = false;
   int exitCode = 0;
   std::unique_ptr<mel::Interpreter> interpreter;
+  // The host's events (Qt, viewport), processed by commands that wait; empty without a host.
+  std::function<void()> eventPump;
 
   // Runs MEL text; false (with the error shown) when it fails.
   bool execute(const std::string& text, mel::Value* result = nullptr, bool undoable = true,
                const std::string& sourceName = "");
-  // Fires "quitApplication", unloads every plug-in and empties the scene. Called once by the host.
+  // Fires "quitApplication", unloads every plug-in, empties the scene and saves the option variables.
+  // Called once by the host.
   void shutdown();
 
  private:
