@@ -1,6 +1,9 @@
 // Description/assembly agreement.
 #include <gtest/gtest.h>
 
+#include <locale>
+#include <stdexcept>
+
 #include "fixtures.h"
 #include "mvn/asm/consistency.h"
 #include "mvn/asm/container.h"
@@ -101,6 +104,30 @@ TEST(Consistency, DescriptionsNestedTooDeeplyAreRefusedBeforeParsing) {
     EXPECT_EQ(c.accepted, readArchive(writeArchive(archive).data(), writeArchive(archive).size(), read, error))
         << c.inner.substr(0, 40) << ": " << error;
   }
+}
+
+}  // namespace
+}  // namespace mvn::asm_
+
+namespace mvn::asm_ {
+namespace {
+
+// A host may install a global C++ locale with digit grouping; uids are still read digit by digit, as
+// the framework reads them: "110.000" is uid 110, not 110000.
+TEST(Consistency, NumbersAreReadAlikeWhateverTheGlobalLocale) {
+  std::locale grouping;
+  try {
+    grouping = std::locale("de_DE.UTF-8");
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+  }
+  const Assembly assembly = fixtures::sampleAssembly();
+  const std::string xml = replaced(fixtures::describe(assembly), "uid=\"110\"", "uid=\"110.000\"");
+  const std::locale previous = std::locale::global(grouping);
+  std::string error;
+  const bool accepted = checkConsistency(xml, assembly, error);
+  std::locale::global(previous);
+  EXPECT_TRUE(accepted) << error;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <exception>
+#include <functional>
 #include <string>
 
 #include "mvn/asm/optable.h"
@@ -18,41 +22,63 @@ std::string graphWithNodes(const std::string& nodes, const std::string& outputNo
          outputNode + R"("}}}]})";
 }
 
-// One object of 150,000 members and a chain of 150,000 nodes compile whole, in order. (Their time is
-// measured by bench/mvnar/pack-scaling.)
-TEST(LargeSources, ObjectOf150000NodesAndChainOf150000) {
-  constexpr size_t count = 150000;
-  std::string flat, chain = R"("n0": {"op": "perlin"})";
-  for (size_t k = 0; k < count; ++k) {
-    flat += (k ? ", " : "") + std::string("\"n") + std::to_string(k) + R"(": {"op": "uniform"})";
-    if (k) chain += ", \"n" + std::to_string(k) + R"(": {"op": "blur", "input": "n)" + std::to_string(k - 1) + "\"}";
-  }
-  CompiledPackage many = compile(graphWithNodes(flat, "n0"));
-  ASSERT_EQ(many.assembly.graphs.size(), 1u);
-  EXPECT_EQ(many.assembly.graphs[0].nodes.size(), count);
-
-  CompiledPackage linked = compile(graphWithNodes(chain, "n" + std::to_string(count - 1)));
-  const asm_::Graph& graph = linked.assembly.graphs.at(0);
-  ASSERT_EQ(graph.nodes.size(), count);
-  const int blur = asm_::findOp("blur");
-  for (size_t k = 1; k < count; ++k) {
-    ASSERT_EQ(graph.nodes[k].op, static_cast<uint32_t>(blur)) << k;
-    ASSERT_EQ(graph.nodes[k].imageInputs.at(0), k - 1) << k;
-  }
-  EXPECT_EQ(graph.outputs.at(0).node, count - 1);
+// Runs `work` on a thread with a 1 MiB stack, far less than a walk that recursed once per node of a long
+// chain would need; its exception, if any, is rethrown here.
+void onSmallStack(const std::function<void()>& work) {
+  struct Job {
+    const std::function<void()>* work;
+    std::exception_ptr failure;
+  } job{&work, nullptr};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1 << 20), 0);
+  pthread_t thread;
+  const auto body = [](void* data) -> void* {
+    auto* job = static_cast<Job*>(data);
+    try {
+      (*job->work)();
+    } catch (...) {
+      job->failure = std::current_exception();
+    }
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  if (job.failure) std::rethrow_exception(job.failure);
 }
 
-TEST(LargeSources, ChainWrittenBackwardsIsOrdered) {
-  constexpr size_t count = 150000;
+// Sanitizers make every allocation costly: they run a chain that still overflows a recursive walk.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MVNAR_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MVNAR_SANITIZED 1
+#endif
+#endif
+#ifdef MVNAR_SANITIZED
+constexpr size_t LargeCount = 20000;
+#else
+constexpr size_t LargeCount = 150000;
+#endif
+
+// One "nodes" object of 150,000 members forming a chain, written from its end so that ordering it walks
+// the whole chain at once: it compiles whole and in order. (Its time is measured by
+// bench/mvnar/pack-scaling.)
+TEST(LargeSources, ObjectOf150000NodesWrittenAsABackwardChain) {
   std::string nodes;
-  for (size_t k = count; k-- > 1;)
+  for (size_t k = LargeCount; k-- > 1;)
     nodes += "\"n" + std::to_string(k) + R"(": {"op": "blur", "input": "n)" + std::to_string(k - 1) + "\"}, ";
   nodes += R"("n0": {"op": "perlin"})";
-  CompiledPackage linked = compile(graphWithNodes(nodes, "n" + std::to_string(count - 1)));
-  const asm_::Graph& graph = linked.assembly.graphs.at(0);
-  ASSERT_EQ(graph.nodes.size(), count);
+  const std::string source = graphWithNodes(nodes, "n" + std::to_string(LargeCount - 1));
+  CompiledPackage package;
+  onSmallStack([&] { package = compile(source); });
+  ASSERT_EQ(package.assembly.graphs.size(), 1u);
+  const asm_::Graph& graph = package.assembly.graphs[0];
+  ASSERT_EQ(graph.nodes.size(), LargeCount);
   EXPECT_EQ(graph.nodes[0].op, static_cast<uint32_t>(asm_::findOp("perlin")));
-  for (size_t k = 1; k < count; ++k) ASSERT_EQ(graph.nodes[k].imageInputs.at(0), k - 1) << k;
+  for (size_t k = 1; k < LargeCount; ++k) ASSERT_EQ(graph.nodes[k].imageInputs.at(0), k - 1) << k;
+  EXPECT_EQ(graph.outputs.at(0).node, LargeCount - 1);
 }
 
 // Nesting beyond the limit fails as a source error wherever it stands; up to the limit it parses.
@@ -65,7 +91,7 @@ TEST(LargeSources, DeepNestingIsASourceError) {
   };
   for (const std::string& text : places) {
     try {
-      SourceDocument document(text);
+      onSmallStack([&] { SourceDocument document(text); });
       ADD_FAILURE() << "no error for " << text.substr(0, 40);
     } catch (const SourceError& e) {
       EXPECT_EQ(e.message(), "nesting deeper than 256 levels");
