@@ -1,0 +1,36 @@
+#include "framework/messagetypes.h"
+
+#include <cstring>
+
+namespace Qor::Link::Framework {
+
+namespace {
+uint32_t word(const TypeId& id, int index) {
+  uint32_t value;
+  std::memcpy(&value, id.data() + 4 * index, sizeof value);
+  return value;
+}
+}  // namespace
+
+bool TypeIdLess::operator()(const TypeId& a, const TypeId& b) const {
+  for (int i = 0; i < 4; ++i)
+    if (word(a, i) != word(b, i)) return word(a, i) < word(b, i);
+  return false;
+}
+
+const TypeId kLoadArchive = {0x04, 0x8d, 0x53, 0x72, 0x54, 0x42, 0x6f, 0x27,
+                             0x65, 0xd3, 0x5b, 0xa4, 0x77, 0x54, 0x70, 0x4f};
+const TypeId kUpdateArchive = {0xbf, 0xe0, 0x43, 0x16, 0x14, 0x43, 0x44, 0x73,
+                               0x07, 0x61, 0xbf, 0x9c, 0xd7, 0x5e, 0x0e, 0xe3};
+const TypeId kConnectionEstablished = {0xc5, 0x2b, 0x57, 0x02, 0x0a, 0x45, 0x84, 0x2d,
+                                       0x2c, 0xd2, 0x01, 0x9e, 0xb1, 0xab, 0xb1, 0x66};
+const TypeId kConnectionClosed = {0xdf, 0x5d, 0x70, 0x04, 0x89, 0x44, 0xd4, 0x16,
+                                  0x3a, 0x6e, 0x6c, 0xaf, 0x9d, 0x95, 0xf1, 0x93};
+
+TypeId typeIdFrom(const uint8_t* bytes) {
+  TypeId id;
+  std::memcpy(id.data(), bytes, id.size());
+  return id;
+}
+
+}  // namespace Qor::Link::Framework
