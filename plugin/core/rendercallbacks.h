@@ -1,0 +1,23 @@
+// The plug-in's renderer callbacks: finished outputs are announced to Maya's main thread through the
+// idle queue.
+#pragma once
+
+#include "morvane/framework/rendercallbacks.h"
+
+namespace Qor {
+namespace Maya {
+namespace Core {
+namespace Details {
+
+class RenderCallbacks : public MorvaneAir::RenderCallbacks {
+public:
+  ~RenderCallbacks() override;
+  // Render thread: queues "morvaneNodeUpdateOutputs <node>" for the graph node of the instance.
+  void outputComputed(MorvaneAir::UInt runUid, std::size_t userData, const MorvaneAir::GraphInstance* graphInstance,
+                      MorvaneAir::OutputInstance* outputInstance) override;
+};
+
+}  // namespace Details
+}  // namespace Core
+}  // namespace Maya
+}  // namespace Qor

@@ -1,0 +1,188 @@
+#include "core/settings.h"
+
+#include "core/folders.h"
+#include "core/resolution.h"
+
+#include <maya/MGlobal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace Qor {
+namespace Maya {
+namespace Core {
+
+namespace {
+
+// The keys of the configuration file, in the order they are written.
+enum ConfigKey {
+  Key_EngineType, Key_MemoryAmount, Key_CoreCount, Key_GlobalWidth, Key_GlobalHeight, Key_LockResolution,
+  Key_AutoBake, Key_Workflow, Key_BakeType, Key_CacheType, Key_CacheFolder, Key_BlockingRenders, Key_Count
+};
+const char* const ConfigKeys[Key_Count] = {"EngineType", "MemoryAmount", "CoreCount",   "GlobalWidth",
+                                           "GlobalHeight", "LockResolution", "AutoBake", "Workflow",
+                                           "BakeType",   "CacheType",    "CacheFolder", "BlockingRenders"};
+
+// Longest line read at once; a longer one is read in pieces, each taken as a line.
+constexpr int MaxLineLength = 1023;
+
+int toInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+
+int clampInt(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Key index and value of one line, or false when the line sets nothing.
+bool parseLine(char* line, int& key, std::string& value) {
+  std::size_t length = std::strlen(line);
+  while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n' || isBlank(line[length - 1])))
+    line[--length] = '\0';
+  char* start = line;
+  while (isBlank(*start)) ++start;
+  char* colon = std::strchr(start, ':');
+  if (colon == nullptr || colon[1] == '\0') return false;
+  const std::string name(start, colon);
+  key = static_cast<int>(std::find(ConfigKeys, ConfigKeys + Key_Count, name) - ConfigKeys);
+  if (key == Key_Count) return false;
+  const char* text = colon + 1;
+  while (isBlank(*text)) ++text;
+  value = text;
+  return !value.empty();
+}
+
+Settings* gSettings = nullptr;
+
+void releaseSettingsAtExit() {
+  if (gSettings == nullptr) return;
+  gSettings->saveAndRelease();
+  delete gSettings;
+  gSettings = nullptr;
+}
+
+}  // namespace
+
+Settings& Settings::instance() {
+  if (gSettings == nullptr) {
+    gSettings = new Settings;
+    std::atexit(&releaseSettingsAtExit);
+  }
+  return *gSettings;
+}
+
+Settings* Settings::existing() { return gSettings; }
+
+bool Settings::initialize(const std::string& pluginFolder, const std::string& applicationFolder) {
+  const std::string configPath = applicationFolder + "/morvane.cfg";
+  createFolderChain(applicationFolder);
+  const std::string cacheFolder = applicationFolder + "/baked_images";
+  mCacheFolder = cacheFolder.c_str();
+  createFolder(cacheFolder);
+  readConfig(configPath);
+
+  const std::string libraryPath =
+      pluginFolder + "/../bin/" + (mEngineType == EngineType_GPU ? gpuEngineLibrary : cpuEngineLibrary);
+  mLoadedEngineType = mEngineType;
+  MorvaneAir::RenderOptions options;
+  options.mMemoryBudget = mMemoryAmount << 20;
+  options.mCpuCount = mCoreCount;
+  options.mMaxNodeSize = 15;
+  std::string error;
+  if (!mEngine.load(libraryPath, options, error)) {
+    MGlobal::displayError(MString("Morvane - Cannot load the engine library ") + libraryPath.c_str() + ": " +
+                          error.c_str());
+    return false;
+  }
+  mPluginPath = pluginFolder;
+  if (!mLoadedBlockingRenders) mEngine.attachCallbacks();
+  return true;
+}
+
+bool Settings::readConfig(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::string values[Key_Count];
+  bool present[Key_Count] = {};
+  char line[MaxLineLength + 1];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    int key = Key_Count;
+    std::string value;
+    if (parseLine(line, key, value) && !present[key]) {
+      present[key] = true;
+      values[key] = value;
+    }
+  }
+  std::fclose(file);
+
+  if (present[Key_EngineType]) {
+    mEngineType = static_cast<EngineType>(clampInt(toInt(values[Key_EngineType]), 0, 1));
+    mLoadedEngineType = mEngineType;
+  }
+  if (present[Key_MemoryAmount])
+    mMemoryAmount = static_cast<std::uint64_t>(clampInt(toInt(values[Key_MemoryAmount]), 512, 65536));
+  if (present[Key_CoreCount]) mCoreCount = static_cast<std::uint64_t>(std::max(toInt(values[Key_CoreCount]), 1));
+  if (present[Key_GlobalWidth]) mGlobalResolutionW = qorMayaConvertPowerOfTwo(toInt(values[Key_GlobalWidth]));
+  if (present[Key_GlobalHeight]) mGlobalResolutionH = qorMayaConvertPowerOfTwo(toInt(values[Key_GlobalHeight]));
+  if (present[Key_LockResolution]) mLockResolution = toInt(values[Key_LockResolution]) != 0;
+  if (present[Key_AutoBake]) mAutoBake = toInt(values[Key_AutoBake]) != 0;
+  if (present[Key_Workflow]) mWorkflow = values[Key_Workflow].c_str();
+  if (present[Key_BakeType]) mFiletype = static_cast<std::uint32_t>(clampInt(toInt(values[Key_BakeType]), 0, 2));
+  if (present[Key_CacheType]) mCacheType = static_cast<std::uint32_t>(clampInt(toInt(values[Key_CacheType]), 0, 2));
+  if (present[Key_CacheFolder]) mCacheFolder = values[Key_CacheFolder].c_str();
+  if (present[Key_BlockingRenders]) {
+    mBlockingRenders = toInt(values[Key_BlockingRenders]) != 0;
+    mLoadedBlockingRenders = mBlockingRenders;
+  }
+  return true;
+}
+
+void Settings::writeConfig(const std::string& path) const {
+  const std::string lines[Key_Count] = {
+      std::to_string(static_cast<int>(mEngineType)), std::to_string(mMemoryAmount),
+      std::to_string(mCoreCount),                    std::to_string(mGlobalResolutionW),
+      std::to_string(mGlobalResolutionH),            mLockResolution ? "1" : "0",
+      mAutoBake ? "1" : "0",                         mWorkflow.asChar(),
+      std::to_string(mFiletype),                     std::to_string(mCacheType),
+      mCacheFolder.asChar(),                         mBlockingRenders ? "1" : "0"};
+
+  // A temporary file beside the configuration, created exclusively, then renamed over it: a crash or a
+  // full disk never leaves a truncated configuration.
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+    temporary = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) return;
+  }
+  if (descriptor < 0) return;
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    return;
+  }
+  bool written = true;
+  for (int key = 0; key < Key_Count; ++key) {
+    const std::string line = std::string(ConfigKeys[key]) + ":" + lines[key] + "\n";
+    written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
+  }
+  written = written && ::fsync(::fileno(file)) == 0;
+  written = std::fclose(file) == 0 && written;
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+}
+
+void Settings::saveAndRelease() {
+  const std::string applicationFolder = getApplicationFolder();
+  createFolderChain(applicationFolder);
+  writeConfig(applicationFolder + "/morvane.cfg");
+  mEngine.release();
+}
+
+}  // namespace Core
+}  // namespace Maya
+}  // namespace Qor

@@ -1,0 +1,71 @@
+// The CPU copy of an output node's image: engine pixel formats, sampling, conversion to a float
+// viewport texture and writing to an 8-bit image file.
+#pragma once
+
+#include <maya/MString.h>
+#include <maya/MTextureManager.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Qor {
+namespace Maya {
+namespace Shading {
+
+// Engine pixel formats: bits 0x50 give the component type, bits 0x0C the channel layout.
+unsigned int bytesPerComponent(unsigned int format);
+unsigned int componentCountForFormat(unsigned int format);
+// 16-bit integer, 16-bit float or 32-bit float components.
+bool isHighDepthFormat(unsigned int format);
+
+class ImageBuffer {
+public:
+  static constexpr std::uint8_t IdentitySwizzle = 0xE4;
+
+  ImageBuffer();
+  ImageBuffer(const ImageBuffer&) = delete;
+  ImageBuffer& operator=(const ImageBuffer&) = delete;
+
+  // A byte size of 0 changes nothing; another byte size reallocates (contents undefined).
+  void resize(unsigned int width, unsigned int height, unsigned int components, std::uint8_t format,
+              std::uint8_t swizzle);
+  // Copies the full byte size from `source`.
+  void copyFrom(const void* source);
+  // Colour and alpha at (u, v) in [0, 1], rows from the top; nothing written without pixels.
+  void sample(float u, float v, float colour[3], float& alpha) const;
+  // width x height RGBA floats, rows from the top; null without pixels.
+  std::unique_ptr<float[]> toRgbaFloat() const;
+  // A float RGBA texture of the image from Viewport 2.0's texture manager; null without one.
+  MHWRender::MTexture* createViewportTexture(const MString& textureName) const;
+  // 8-bit images only: written through MImage into a temporary file renamed over `path`.
+  bool writeImageFile(const MString& path) const;
+
+  unsigned int width() const { return mWidth; }
+  unsigned int height() const { return mHeight; }
+  unsigned int components() const { return mComponents; }
+  std::uint8_t format() const { return mFormat; }
+  std::uint8_t swizzle() const { return mSwizzle; }
+  std::size_t byteSize() const { return mPixels.size(); }
+  const unsigned char* pixels() const { return mPixels.empty() ? nullptr : mPixels.data(); }
+
+private:
+  using Sampler = void (*)(unsigned int components, const unsigned char* pixel, float values[4]);
+
+  unsigned int mWidth = 0;
+  unsigned int mHeight = 0;
+  unsigned int mComponents = 0;
+  std::uint8_t mFormat = 0;
+  std::uint8_t mSwizzle = IdentitySwizzle;
+  std::vector<unsigned char> mPixels;
+  Sampler mSampler;
+};
+
+// Saves a viewport texture through the texture manager; false without texture or manager.
+bool saveViewportTexture(MHWRender::MTexture* texture, const MString& path);
+// Viewport 2.0's texture manager, or null (batch mode).
+MHWRender::MTextureManager* viewportTextureManager();
+
+}  // namespace Shading
+}  // namespace Maya
+}  // namespace Qor

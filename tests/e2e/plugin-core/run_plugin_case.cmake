@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs one case through the shared e2e runner, then compares the files the case leaves behind: every
+# file under NAME.expect/ must exist at the same relative path in the case's home folder with the same
+# text ("<home>" stands for the home folder).
+#   -DHOST= -DCASE_DIR= -DNAME= -DWORK= -DPLUGIN_DIR= -DRUNNER=
+include("${RUNNER}")
+set(expect_dir "${CASE_DIR}/${NAME}.expect")
+if(NOT IS_DIRECTORY "${expect_dir}")
+  return()
+endif()
+file(GLOB_RECURSE expected_files RELATIVE "${expect_dir}" "${expect_dir}/*")
+set(failed "")
+foreach(relative ${expected_files})
+  file(READ "${expect_dir}/${relative}" expected)
+  string(REPLACE "<home>" "${WORK}" expected "${expected}")
+  if(NOT EXISTS "${WORK}/${relative}")
+    string(APPEND failed "${relative} was not written\n")
+    continue()
+  endif()
+  file(READ "${WORK}/${relative}" got)
+  if(NOT got STREQUAL expected)
+    string(APPEND failed "${relative} differs:\n--- expected\n${expected}\n--- got\n${got}\n")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "${NAME}: ${failed}")
+endif()
