@@ -123,9 +123,20 @@ void RecordingCallbacks::outputComputed(UInt runUid, std::size_t userData, const
   mCalls.push_back(Call{runUid, userData, graph, output});
 }
 
+void RecordingCallbacks::runFinished(UInt runUid, std::size_t userData) {
+  const bool stillPending = mRenderer != nullptr && mRenderer->isPending(runUid);
+  std::lock_guard<std::mutex> lock(mMutex);
+  mFinished.push_back(Finished{runUid, userData, stillPending, mCalls.size()});
+}
+
 std::vector<RecordingCallbacks::Call> RecordingCallbacks::calls() const {
   std::lock_guard<std::mutex> lock(mMutex);
   return mCalls;
+}
+
+std::vector<RecordingCallbacks::Finished> RecordingCallbacks::finished() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mFinished;
 }
 
 RenderOptions defaultOptions() {

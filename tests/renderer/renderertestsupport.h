@@ -98,7 +98,8 @@ struct Grabbed {
 Grabbed grabAll(OutputInstance& output);
 float floatValue(const RenderResultBase& result);
 
-// Records outputComputed calls.
+// Records outputComputed and runFinished calls; with a renderer set, also whether each finished run
+// still counted as pending when it was reported.
 class RecordingCallbacks : public RenderCallbacks {
 public:
   struct Call {
@@ -107,12 +108,23 @@ public:
     const GraphInstance* graph;
     OutputInstance* output;
   };
+  struct Finished {
+    UInt runUid;
+    std::size_t userData;
+    bool stillPending;
+    std::size_t outputCallsBefore;
+  };
   void outputComputed(UInt runUid, std::size_t userData, const GraphInstance* graph, OutputInstance* output) override;
+  void runFinished(UInt runUid, std::size_t userData) override;
   std::vector<Call> calls() const;
+  std::vector<Finished> finished() const;
+  void watch(const Renderer* renderer) { mRenderer = renderer; }
 
 private:
   mutable std::mutex mMutex;
   std::vector<Call> mCalls;
+  std::vector<Finished> mFinished;
+  const Renderer* mRenderer = nullptr;
 };
 
 RenderOptions defaultOptions();

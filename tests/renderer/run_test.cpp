@@ -6,6 +6,9 @@
 #include "details/detailsrendererimpl.h"
 #include "morvane/framework/runflags.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -153,6 +156,53 @@ TEST(RendererRun, PendingWhileComputingAndCancelOfOneOrAll) {
   renderer.flush();
   EXPECT_FALSE(renderer.isPending(third));
   EXPECT_EQ(grabAll(output(scene.graph(), "sum")).count, 0);
+}
+
+// A client that coalesces edits while a run is pending submits them when it hears that the run finished:
+// the report must come once per run, after its last result, when the run no longer counts as pending.
+TEST(RendererRun, EveryRunReportsItsEndOnceAfterItsResults) {
+  FakeScene scene;
+  RecordingCallbacks callbacks;
+  Renderer renderer(defaultOptions(), scene.fake.handle());
+  renderer.setRenderCallbacks(&callbacks);
+
+  // One run, with the client thread leaving the renderer alone until the report arrives.
+  callbacks.watch(&renderer);
+  renderer.push(scene.graph());
+  const UInt single = renderer.run(RunFlag_NoWait, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (callbacks.finished().empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_EQ(callbacks.finished().size(), 1u);
+  EXPECT_EQ(callbacks.finished()[0].runUid, single);
+  EXPECT_FALSE(callbacks.finished()[0].stillPending);
+  EXPECT_EQ(callbacks.finished()[0].outputCallsBefore, callbacks.calls().size());
+  renderer.flush();
+  callbacks.watch(nullptr);
+
+  // A drag of superseding runs.
+  std::vector<UInt> runs;
+  for (int i = 1; i <= 20; ++i) {
+    setFloat(scene.graph(), "amount", static_cast<float>(i));
+    renderer.push(scene.graph());
+    runs.push_back(renderer.run(15, static_cast<std::size_t>(i)));
+  }
+  renderer.flush();
+  const auto finished = callbacks.finished();
+  const auto calls = callbacks.calls();
+  for (UInt run : runs) {
+    const auto reports = std::count_if(finished.begin(), finished.end(),
+                                       [run](const RecordingCallbacks::Finished& f) { return f.runUid == run; });
+    EXPECT_LE(reports, 1) << run;
+  }
+  for (const auto& report : finished) {
+    for (std::size_t i = report.outputCallsBefore; i < calls.size(); ++i)
+      EXPECT_NE(calls[i].runUid, report.runUid) << "result after the end of run " << report.runUid;
+  }
+  // The last run is never superseded: it computes and reports its end.
+  ASSERT_FALSE(finished.empty());
+  EXPECT_EQ(finished.back().runUid, runs.back());
+  EXPECT_EQ(finished.back().userData, 20u);
 }
 
 TEST(RendererRun, AnOutputTheEngineCannotMakeDeliversNoResultAndTheRestGoesOn) {

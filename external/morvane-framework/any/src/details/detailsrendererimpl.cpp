@@ -338,6 +338,8 @@ RenderJob* RendererImpl::processJob(RenderJob* job, RenderJob*& batchLast) {
     if (!current->isComplete()) return current;
     RenderJob* next = current->getNextJob();
     current->setState(RenderJob::State_Done);
+    if (RenderCallbacks* callbacks = current->getCallbacks())
+      callbacks->runFinished(current->getUid(), current->getUserData());
     if (current == jobs.mLast) return next;
     current = next;
   }

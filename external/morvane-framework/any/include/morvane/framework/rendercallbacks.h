@@ -24,6 +24,9 @@ public:
   // A new result was stored in the output instance's render token (render thread).
   virtual void outputComputed(UInt runUid, std::size_t userData, const GraphInstance* graphInstance,
                               OutputInstance* outputInstance);
+  // A run has finished: every result it produced was stored and it no longer counts as pending. Comes
+  // after the run's last outputComputed (render thread).
+  virtual void runFinished(UInt runUid, std::size_t userData);
   // Offered at each launch of the render loop; returning true means the client calls
   // renderFunction(renderer) on a thread of its own, which processes until no work is left.
   virtual bool runRenderProcess(void (*renderFunction)(Details::RendererImpl*), Details::RendererImpl* renderer);
