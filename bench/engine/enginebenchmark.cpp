@@ -1,5 +1,6 @@
 // Engine throughput: the two noises computed alone (no encoding), the largest example material
-// through the C interface, re-rendering after one input change, and the time a stop takes.
+// through the C interface, re-rendering after one input change, and the time a stop takes. The script
+// bench/engine/side-by-side-references sets these beside the reference kernels and the previous engine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,6 +48,10 @@ void computeNoise(benchmark::State& state, const char* op, std::vector<std::pair
   node.inputImages.resize(node.params.size());
   for (auto& [name, value] : params) node.params[node.spec->findParam(name)] = value;
   mvn::engine::WorkerPool pool(threads);
+  // Result planes from a pool, as a context gives them, so that repeated runs touch no new pages.
+  auto buffers = std::make_shared<mvn::engine::BufferPool>();
+  buffers->setBudget(1ull << 30);
+  node.pool = buffers.get();
   std::atomic<bool> never{false};
   for (auto _ : state) {
     mvn::engine::NodeComputation computation;
@@ -73,7 +78,7 @@ void BM_Cellular64(benchmark::State& state) {
 }
 void noiseArgs(benchmark::internal::Benchmark* b) {
   for (int size : {2048, 4096})
-    for (int threads : {1, 2, 0}) b->Args({size, threads});
+    for (int threads : {1, 2, 4, 0}) b->Args({size, threads});
   b->ArgNames({"size", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK(BM_Fractal8)->Apply(noiseArgs);

@@ -1,6 +1,7 @@
 // The C interface's contract: version record, context and handle checks, refused input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "enginetestsupport.h"
@@ -172,6 +173,31 @@ TEST(EngineApi, MalformedBinariesAreRejected) {
   MorvaneHandle* handle = nullptr;
   EXPECT_NE(0, morvaneHandleInit(&handle, nullptr, good.data(), good.size(), nullptr));
   EXPECT_NE(0, morvaneHandleInit(&handle, session.context(), nullptr, good.size(), nullptr));
+}
+
+
+// A client may release what it holds from an exit handler registered before its first engine call, so
+// running after the engine's own static objects would be destroyed.
+MorvaneContext* exitContext = nullptr;
+MorvaneHandle* exitHandle = nullptr;
+void releaseAtExit() {
+  const int handle = morvaneHandleRelease(exitHandle), context = morvaneContextRelease(exitContext);
+  std::_Exit(handle == 0 && context == 0 ? 0 : 3);
+}
+
+TEST(EngineApiDeathTest, ReleasesFromExitHandlersStillSucceed) {
+  EXPECT_EXIT(
+      {
+        std::atexit(releaseAtExit);
+        MorvaneContextData data{};
+        morvaneContextInitImpl(&exitContext, &data, MORVANE_API_VERSION, MORVANE_PLATFORM_MEMORY);
+        BinaryBuilder b;
+        b.imageOutput(100, b.node("uniform"));
+        const std::string binary = b.encode();
+        morvaneHandleInit(&exitHandle, exitContext, binary.data(), binary.size(), nullptr);
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -75,6 +75,29 @@ TEST(EngineCache, RelinkingRecomputesNothingThatDidNotChange) {
   EXPECT_EQ(before, session.takeTexture(second, 0));
 }
 
+TEST(EngineCache, EachNodeKeepsItsTwoNewestResults) {
+  Session session;
+  MorvaneHandle* handle = session.open(twoChains().encode());
+  int a;
+  auto renderWithSeed = [&](int32_t seed) {
+    session.setInput(handle, 1, IOType::Int, seed, &a);
+    session.render(handle, {0}, &a);
+    return session.statistics();
+  };
+  renderWithSeed(1);
+  renderWithSeed(2);
+  EXPECT_EQ(0u, session.statistics().evictions);
+  // A third seed drops the first seed's fractal and levels, with plenty of budget left, and says so.
+  const auto third = renderWithSeed(3);
+  EXPECT_EQ(6u, third.nodesComputed);
+  EXPECT_EQ(2u, third.evictions);
+  const auto events = session.events();
+  EXPECT_EQ(2, std::count_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Evict; }));
+  // The second seed is still at hand; the first is computed again.
+  EXPECT_EQ(6u, renderWithSeed(2).nodesComputed);
+  EXPECT_EQ(8u, renderWithSeed(1).nodesComputed);
+}
+
 TEST(EngineCache, SmallBudgetsEvictTheLeastRecentlyUsedAndReportIt) {
   Session session;
   // 64 x 64 results are 64 KiB in colour, 16 KiB in gray: room for the second chain only.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "enginetestsupport.h"
+#include "kernels/noise.h"
 #include "operation.h"
 
 namespace enginetest {
@@ -135,6 +136,60 @@ TEST(EngineOps, NormalMapsFollowTheGreenConvention) {
   EXPECT_LT(directx[pixel + 1], 0.45f);
   EXPECT_NEAR(0.5f, opengl[pixel + 0], 1e-4f) << "no slope along x";
   EXPECT_FLOAT_EQ(opengl[pixel + 2], directx[pixel + 2]);
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Every instruction set's kernels give the same noise up to the rounding of fused multiply-adds, which
+// the wider ones use: within a few units of the last place.
+TEST(EngineOps, NoiseKernelsAgreeAcrossInstructionSets) {
+  using namespace mvn::engine::kernels;
+  std::vector<const NoiseKernels*> sets = {&noiseKernelsSse2()};
+  if (noiseKernelsAvx2()) sets.push_back(noiseKernelsAvx2());
+  if (noiseKernelsAvx512()) sets.push_back(noiseKernelsAvx512());
+  constexpr int Size = 200;  // not a multiple of any vector width
+  FractalParams fractal;
+  fractal.width = fractal.height = Size;
+  fractal.octaveCount = 6;
+  for (int o = 0; o < fractal.octaveCount; ++o) fractal.octaves[o] = {3 << o, 77u + o, 1.f / (1 << o)};
+  fractal.scale = 0.4f;
+  CellularParams cellular;
+  cellular.width = cellular.height = Size;
+  cellular.cells = 7;
+  cellular.seed = 99;
+  auto render = [&](const NoiseKernels& k, int which, CellularMode mode, CellularMetric metric) {
+    std::vector<float> image(Size * Size);
+    cellular.mode = mode;
+    cellular.metric = metric;
+    // In two bands, as the worker pool would split the rows.
+    for (auto [y0, y1] : {std::pair{0, 77}, std::pair{77, Size}}) {
+      if (which == 0) k.fractalRows(fractal, image.data(), y0, y1);
+      else k.cellularRows(cellular, image.data(), y0, y1);
+    }
+    return image;
+  };
+  struct Case {
+    int which;
+    CellularMode mode;
+    CellularMetric metric;
+  };
+  const Case cases[] = {{0, CellularMode::F1, CellularMetric::Euclidean},
+                        {1, CellularMode::F1, CellularMetric::Euclidean},
+                        {1, CellularMode::Borders, CellularMetric::Manhattan},
+                        {1, CellularMode::CellValue, CellularMetric::Chebyshev}};
+  for (const Case& c : cases) {
+    const auto reference = render(*sets[0], c.which, c.mode, c.metric);
+    for (const NoiseKernels* k : sets) {
+      const auto image = render(*k, c.which, c.mode, c.metric);
+      float largest = 0.f;
+      for (size_t i = 0; i < image.size(); ++i) largest = std::max(largest, std::fabs(image[i] - reference[i]));
+      EXPECT_LE(largest, 1e-6f) << k->instructionSet << " case " << c.which << "/" << static_cast<int>(c.mode);
+    }
+  }
 }
 
 }  // namespace

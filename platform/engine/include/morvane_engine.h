@@ -90,7 +90,7 @@ typedef struct MorvaneResources {
   uint32_t reserved0;
   uint8_t coreDisabled[32];   /* 4..35: byte i is 0 when core i may be used; zero usable cores count as one */
   uint8_t reserved1[36];
-  uint64_t memoryBudget;      /* 72: cache budget in bytes (0: the engine's default, 1 GiB) */
+  uint64_t memoryBudget;      /* 72: bytes for cached results and idle buffers (0: the default, 1 GiB) */
   uint64_t memoryBudgetCopy;  /* 80: written by the client, not read */
   uint64_t memoryLimit;       /* 88: working memory an output may need (0: what the process may get) */
   uint8_t reserved2[16];
@@ -135,7 +135,7 @@ typedef struct MorvaneOutputDesc {
 typedef struct MorvaneEngineStatistics {
   uint64_t nodesComputed;  /* node results computed (not served from the cache) */
   uint64_t cacheHits;      /* node results served from the cache or from an interrupted run */
-  uint64_t evictions;      /* cache entries dropped to stay within the memory budget or freed */
+  uint64_t evictions;      /* cache entries dropped: for the budget, as a node's third-newest result, or freed */
   uint64_t bytesCached;    /* bytes held by the cache now */
   uint64_t texturesAlive;  /* textures allocated through the allocate callback and not yet freed */
   uint64_t tilesComputed;  /* row bands computed by all nodes and output encodings */

@@ -88,6 +88,7 @@ int morvaneContextMemoryFree(MorvaneContext* context) {
   auto found = contextOf(context);
   if (!found) return MorvaneResult_InvalidObject;
   found->reportEvictions(found->cache().clear());
+  found->pool().trim();
   return MorvaneResult_Ok;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bufferpool.h"
 #include "morvane_engine.h"
 #include "nodecache.h"
 
@@ -16,7 +17,8 @@ namespace mvn::engine {
 
 class Context {
  public:
-  explicit Context(const MorvaneContextData& data) : data_(data) {}
+  explicit Context(const MorvaneContextData& data)
+      : data_(data), pool_(std::make_shared<BufferPool>()), cache_(pool_) {}
   ~Context();
 
   bool setCallback(uint32_t type, void (*fn)());
@@ -32,6 +34,7 @@ class Context {
   bool releasePixels(void* pixels);
 
   NodeCache& cache() { return cache_; }
+  BufferPool& pool() { return *pool_; }
   // Reports evicted entries through the cache-evict callback (for owners still alive) and counts them.
   void reportEvictions(const std::vector<NodeCache::Eviction>& evictions);
 
@@ -45,6 +48,7 @@ class Context {
  private:
   MorvaneContextData data_;
   std::array<std::atomic<void (*)()>, 12> callbacks_{};
+  std::shared_ptr<BufferPool> pool_;  // before the cache: its entries' blocks go back to it
   NodeCache cache_;
 
   mutable std::mutex texturesMutex_;

@@ -57,6 +57,7 @@ ResolvedNode resolveNode(const Evaluation& e, uint32_t index, int width, int hei
   r.spec = &asm_::opTable()[node.op];
   r.width = width;
   r.height = height;
+  r.pool = &e.context.pool();
   r.params.resize(node.params.size());
   r.inputImages.resize(node.params.size());
   for (size_t k = 0; k < node.params.size() && k < r.spec->params.size(); ++k)
@@ -178,7 +179,10 @@ std::shared_ptr<const NodeImage> evaluateNode(const Evaluation& e, uint32_t targ
     results[i] = partial->computation.result;
     e.resume.finished.erase(keys[i]);
     e.context.countNodeComputed();
-    e.context.reportEvictions(e.context.cache().insert(keys[i], results[i], e.owner));
+    // The node's slot: this handle's node i at this size.
+    ContentHash slot;
+    slot.add(reinterpret_cast<uintptr_t>(e.owner)).add(i).add(static_cast<uint64_t>(width) << 32 | height);
+    e.context.reportEvictions(e.context.cache().insert(keys[i], results[i], e.owner, slot.value()));
     for (uint32_t source : nodes[i].imageInputs)
       if (validInput(source, i) && uses[source] > 0 && --uses[source] == 0 && source != target)
         results[source].reset();

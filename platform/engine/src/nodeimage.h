@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "bufferpool.h"
+
 namespace mvn::engine {
 
 // Float storage left uninitialised: every operation writes each pixel of its result, and clearing
-// hundreds of megabytes first would cost as much as a simple operation.
+// hundreds of megabytes first would cost as much as a simple operation. Taken from the context's pool
+// (when given) and handed back to it.
 class FloatBuffer {
  public:
-  void allocate(size_t count) {
-    data_.reset(new float[count]);
+  void allocate(size_t count, BufferPool* pool) {
+    data_ = BufferPool::acquire(pool, count);
     size_ = count;
   }
   float* data() { return data_.get(); }
@@ -22,7 +25,7 @@ class FloatBuffer {
   size_t size() const { return size_; }
 
  private:
-  std::unique_ptr<float[]> data_;
+  BufferPool::Block data_;
   size_t size_ = 0;
 };
 
@@ -32,12 +35,12 @@ struct NodeImage {
   FloatBuffer planes;
   std::array<float, 4> value{};    // channels == 0
 
-  static std::shared_ptr<NodeImage> image(int width, int height, int channels) {
+  static std::shared_ptr<NodeImage> image(int width, int height, int channels, BufferPool* pool) {
     auto result = std::make_shared<NodeImage>();
     result->width = width;
     result->height = height;
     result->channels = channels;
-    result->planes.allocate(static_cast<size_t>(width) * height * channels);
+    result->planes.allocate(static_cast<size_t>(width) * height * channels, pool);
     return result;
   }
   static std::shared_ptr<NodeImage> constant(const std::array<float, 4>& value) {

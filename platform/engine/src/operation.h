@@ -22,6 +22,10 @@ struct ResolvedNode {
   std::vector<std::shared_ptr<const NodeImage>> images;  // one per image input, null when unconnected
   std::vector<std::shared_ptr<const InputImage>> inputImages;  // per parameter: the bound image, or null
   int width = 1, height = 1;
+  BufferPool* pool = nullptr;  // where result planes come from (null: the plain allocator)
+
+  // A result image of the node's size with `channels` planes.
+  std::shared_ptr<NodeImage> newResult(int channels) const { return NodeImage::image(width, height, channels, pool); }
 
   // Parameter values by name; a name the op does not have reads as 0 (a programming error caught by
   // the operation tests).

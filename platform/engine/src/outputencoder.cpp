@@ -29,44 +29,124 @@ std::vector<Level> levelsOf(int width, int height, int count, int pixelBytes) {
   return levels;
 }
 
-// Level 0 in float planes: the node's channels, or the remapped sources, read through the flip.
-struct Composer {
-  std::array<ChannelReader, 4> readers;
-  std::array<float, 4> low{}, high{};
-  std::array<bool, 4> mapped{};
-  std::vector<std::shared_ptr<const NodeImage>> keep;
+// One level as float channels: each channel is a plane of the level's size or a constant. Channels
+// that read the same plane share it, so a grey node's red, green and blue are averaged once per level.
+struct FloatLevel {
   int width = 0, height = 0;
-  bool flipX = false, flipY = false;
+  std::array<const float*, 4> plane{};  // null: the channel is constant[c]
+  std::array<float*, 4> made{};         // the planes this level makes itself, once per distinct plane
+  std::array<float, 4> constant{};
+  std::vector<BufferPool::Block> owned;
+};
 
-  float at(int c, int x, int y) const {
-    int sx = flipX ? width - 1 - x : x, sy = flipY ? height - 1 - y : y;
-    float v = readers[c][static_cast<size_t>(sy) * width + sx];
-    return mapped[c] ? low[c] + (high[c] - low[c]) * v : v;
+// Where level 0's channel c comes from, through the flip and the range mapping of a remapped channel.
+struct ChannelOrigin {
+  ChannelReader reader;
+  bool mapped = false;
+  float low = 0.f, high = 1.f;
+  float map(float v) const { return mapped ? low + (high - low) * v : v; }
+  bool sameAs(const ChannelOrigin& o) const {
+    return reader.plane() == o.reader.plane() && mapped == o.mapped && low == o.low && high == o.high;
   }
 };
 
-void downsample(const NodeImage& from, NodeImage& to, int y0, int y1) {
+// The channels an encoding reads: luminance needs red alone for a grey source, red, green and blue
+// otherwise; alpha only when stored.
+std::array<bool, 4> channelsRead(const PixelLayout& layout, bool grayscale) {
+  switch (layout.layout) {
+    case Layout::L: return {true, !grayscale, !grayscale, false};
+    case Layout::RGBA: return {true, true, true, true};
+    default: return {true, true, true, false};
+  }
+}
+
+// A plane the level makes for channel c.
+void makePlane(FloatLevel& level, int c, BufferPool* pool) {
+  level.owned.push_back(BufferPool::acquire(pool, static_cast<size_t>(level.width) * level.height));
+  level.made[c] = level.owned.back().get();
+  level.plane[c] = level.made[c];
+}
+
+// Level 0: the sources as they are when nothing moves or maps them, otherwise composed into planes.
+FloatLevel baseLevel(const std::array<ChannelOrigin, 4>& origins, const std::array<bool, 4>& read, int width,
+                     int height, bool compose, BufferPool* pool) {
+  FloatLevel level;
+  level.width = width;
+  level.height = height;
   for (int c = 0; c < 4; ++c) {
-    const float* src = from.plane(c);
-    float* dst = to.plane(c);
-    for (int y = y0; y < y1; ++y) {
-      int ya = std::min(2 * y, from.height - 1), yb = std::min(2 * y + 1, from.height - 1);
-      for (int x = 0; x < to.width; ++x) {
-        int xa = std::min(2 * x, from.width - 1), xb = std::min(2 * x + 1, from.width - 1);
-        dst[static_cast<size_t>(y) * to.width + x] =
-            0.25f * (src[static_cast<size_t>(ya) * from.width + xa] + src[static_cast<size_t>(ya) * from.width + xb] +
-                     src[static_cast<size_t>(yb) * from.width + xa] + src[static_cast<size_t>(yb) * from.width + xb]);
+    if (!read[c]) continue;
+    const ChannelOrigin& origin = origins[c];
+    if (!origin.reader.plane()) {
+      level.constant[c] = origin.map(origin.reader.constant());
+      continue;
+    }
+    if (!compose) {
+      level.plane[c] = origin.reader.plane();
+      continue;
+    }
+    int shared = -1;
+    for (int k = 0; k < c; ++k)
+      if (read[k] && origins[k].reader.plane() && origins[k].sameAs(origin)) shared = k;
+    if (shared >= 0) level.plane[c] = level.plane[shared];
+    else makePlane(level, c, pool);
+  }
+  return level;
+}
+
+// The next level's layout: every distinct plane averaged into a plane of its own, constants averaged
+// as the planes would be.
+FloatLevel nextLevel(const FloatLevel& from, int width, int height, BufferPool* pool) {
+  FloatLevel level;
+  level.width = width;
+  level.height = height;
+  for (int c = 0; c < 4; ++c) {
+    if (!from.plane[c]) {
+      const float v = from.constant[c];
+      level.constant[c] = 0.25f * (v + v + v + v);
+      continue;
+    }
+    int shared = -1;
+    for (int k = 0; k < c; ++k)
+      if (from.plane[k] == from.plane[c]) shared = k;
+    if (shared >= 0) level.plane[c] = level.plane[shared];
+    else makePlane(level, c, pool);
+  }
+  return level;
+}
+
+void downsampleRows(const float* src, int fromWidth, int fromHeight, float* dst, int width, int y0, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const float* ra = src + static_cast<size_t>(std::min(2 * y, fromHeight - 1)) * fromWidth;
+    const float* rb = src + static_cast<size_t>(std::min(2 * y + 1, fromHeight - 1)) * fromWidth;
+    float* out = dst + static_cast<size_t>(y) * width;
+    if (2 * width <= fromWidth) {
+      for (int x = 0; x < width; ++x) out[x] = 0.25f * (ra[2 * x] + ra[2 * x + 1] + rb[2 * x] + rb[2 * x + 1]);
+    } else {
+      for (int x = 0; x < width; ++x) {
+        const int xa = std::min(2 * x, fromWidth - 1), xb = std::min(2 * x + 1, fromWidth - 1);
+        out[x] = 0.25f * (ra[xa] + ra[xb] + rb[xa] + rb[xb]);
       }
     }
   }
 }
 
-void encodeRows(const PixelLayout& layout, const NodeImage& level, bool grayscale, uint8_t* destination, int y0,
-                int y1) {
-  const size_t start = static_cast<size_t>(y0) * level.width, count = static_cast<size_t>(y1 - y0) * level.width;
-  const float* planes[4] = {level.plane(0) + start, level.plane(1) + start, level.plane(2) + start,
-                            level.plane(3) + start};
-  encodePixels(layout, planes, grayscale, count, destination + start * layout.pixelBytes());
+// Encodes rows [y0, y1) of a level; constant channels read from a row filled with their value.
+void encodeLevelRows(const PixelLayout& layout, const FloatLevel& level, bool grayscale, uint8_t* destination,
+                     int y0, int y1) {
+  std::array<std::vector<float>, 4> constantRows;
+  for (int y = y0; y < y1; ++y) {
+    const float* row[4];
+    for (int c = 0; c < 4; ++c) {
+      if (level.plane[c]) {
+        row[c] = level.plane[c] + static_cast<size_t>(y) * level.width;
+        continue;
+      }
+      if (constantRows[c].empty()) constantRows[c].assign(level.width, level.constant[c]);
+      row[c] = constantRows[c].data();
+    }
+    encodePixels(layout, row, grayscale, level.width,
+                 destination + static_cast<size_t>(y) * level.width * layout.pixelBytes());
+  }
 }
 
 }  // namespace
@@ -95,39 +175,49 @@ Produced prepareImageOutput(const Evaluation& e, uint32_t index, int width, int 
   PixelLayout layout;
   producedLayout(output.format, layout);  // validated when the binary was read
 
-  auto composer = std::make_shared<Composer>();
-  composer->width = width;
-  composer->height = height;
-  composer->flipX = (output.flip & 1) != 0;
-  composer->flipY = (output.flip & 2) != 0;
+  // Where each channel comes from; the node results stay alive while the encoding reads them.
+  auto keep = std::make_shared<std::vector<std::shared_ptr<const NodeImage>>>();
+  std::array<ChannelOrigin, 4> origins;
   bool grayscale = false;
   if (output.remapped) {
     for (int c = 0; c < 4; ++c) {
       const ChannelSource& source = output.channels[c];
       if (source.output == ChannelSource::None || source.output >= e.binary.outputs.size()) {
-        composer->readers[c] = ChannelReader(nullptr, c, 0.f);
+        origins[c].reader = ChannelReader(nullptr, c, 0.f);
         continue;
       }
       auto image = evaluateNode(e, e.binary.outputs[source.output].node, width, height);
       if (!image) return Produced::Interrupted;
-      composer->keep.push_back(image);
-      composer->readers[c] = ChannelReader(image.get(), static_cast<int>(source.channel & 3), 0.f);
-      composer->mapped[c] = true;
-      composer->low[c] = source.rangeLow;
-      composer->high[c] = source.rangeHigh;
+      keep->push_back(image);
+      origins[c].reader = ChannelReader(image.get(), static_cast<int>(source.channel & 3), 0.f);
+      origins[c].mapped = true;
+      origins[c].low = source.rangeLow;
+      origins[c].high = source.rangeHigh;
     }
   } else {
     auto image = evaluateNode(e, output.node, width, height);
     if (!image) return Produced::Interrupted;
     grayscale = image->channels == 1;
-    composer->keep.push_back(image);
-    for (int c = 0; c < 4; ++c) composer->readers[c] = ChannelReader(image.get(), c, c == 3 ? 1.f : 0.f);
+    keep->push_back(image);
+    for (int c = 0; c < 4; ++c) origins[c].reader = ChannelReader(image.get(), c, c == 3 ? 1.f : 0.f);
   }
+  const bool flipX = (output.flip & 1) != 0, flipY = (output.flip & 2) != 0;
+  const bool compose = flipX || flipY || output.remapped;
 
   const int levelCount = mipLevelCount(width, height, output.mipmaps);
   const auto levels = levelsOf(width, height, levelCount, layout.pixelBytes());
   const Level& last = levels.back();
   const size_t bytes = last.offset + static_cast<size_t>(last.width) * last.height * layout.pixelBytes();
+
+  // Float levels: level 0 read straight from the sources unless composed, each further level averaged
+  // from the one before, in the channels the format stores only.
+  BufferPool* pool = &e.context.pool();
+  const auto read = channelsRead(layout, grayscale);
+  auto floatLevels = std::make_shared<std::vector<FloatLevel>>();
+  floatLevels->push_back(baseLevel(origins, read, width, height, compose, pool));
+  for (int k = 1; k < levelCount; ++k)
+    floatLevels->push_back(nextLevel(floatLevels->back(), levels[k].width, levels[k].height, pool));
+
   auto* pixels = static_cast<uint8_t*>(e.context.allocatePixels(bytes));
   if (!pixels) return Produced::OutOfMemory;
 
@@ -144,30 +234,43 @@ Produced prepareImageOutput(const Evaluation& e, uint32_t index, int width, int 
   texture.channelOrder = 0xE4;
   texture.mipCount = static_cast<uint8_t>(levelCount);
 
-  // One phase per level: level 0 composed from the sources, each further level averaged from the one
-  // before; each level encoded band by band as it is made.
-  auto floatLevels = std::make_shared<std::vector<std::shared_ptr<NodeImage>>>();
-  for (const Level& level : levels) floatLevels->push_back(NodeImage::image(level.width, level.height, 4));
+  // One phase per level, band by band: level 0 composed when it must be, each further level averaged
+  // from the one before; each band encoded as soon as it is made.
   NodeComputation& work = encoding.work.computation;
   work.result = NodeImage::constant({});
   for (int k = 0; k < levelCount; ++k) {
     const Level level = levels[k];
     work.phases.push_back(rowPhase(level.width, level.height, [=](int y0, int y1) {
-      NodeImage& current = *(*floatLevels)[k];
+      const FloatLevel& current = (*floatLevels)[k];
       if (k == 0) {
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < 4; ++c) {
+          float* plane = current.made[c];
+          if (!plane) continue;
+          const ChannelOrigin& origin = origins[c];
           for (int y = y0; y < y1; ++y) {
-            float* row = current.plane(c) + static_cast<size_t>(y) * width;
-            for (int x = 0; x < width; ++x) row[x] = composer->at(c, x, y);
+            const size_t sy = static_cast<size_t>(flipY ? height - 1 - y : y) * width;
+            float* row = plane + static_cast<size_t>(y) * width;
+            if (flipX) {
+              for (int x = 0; x < width; ++x) row[x] = origin.map(origin.reader[sy + (width - 1 - x)]);
+            } else {
+              for (int x = 0; x < width; ++x) row[x] = origin.map(origin.reader[sy + x]);
+            }
           }
+        }
       } else {
-        downsample(*(*floatLevels)[k - 1], current, y0, y1);
+        const FloatLevel& before = (*floatLevels)[k - 1];
+        for (int c = 0; c < 4; ++c)
+          if (current.made[c])
+            downsampleRows(before.plane[c], before.width, before.height, current.made[c], level.width, y0, y1);
       }
-      encodeRows(layout, current, grayscale, pixels + level.offset, y0, y1);
+      encodeLevelRows(layout, current, grayscale, pixels + level.offset, y0, y1);
     }));
   }
   // Levels are no longer needed once encoded; the one before feeds the next.
-  work.finish = [floatLevels] { floatLevels->clear(); };
+  work.finish = [floatLevels, keep] {
+    floatLevels->clear();
+    keep->clear();
+  };
   return Produced::Done;
 }
 

@@ -94,30 +94,65 @@ float halfToFloat(uint16_t half) {
   return value;
 }
 
+namespace {
+
+template <Component C>
+inline void put(uint8_t* at, float v) {
+  // Through a 32-bit integer, as the conversion to a narrow type would go, in a form that vectorises.
+  if constexpr (C == Component::U8) *at = static_cast<uint8_t>(static_cast<int32_t>(clamp01(v) * 255.f + 0.5f));
+  else if constexpr (C == Component::U16)
+    store(at, static_cast<uint16_t>(static_cast<int32_t>(clamp01(v) * 65535.f + 0.5f)));
+  else if constexpr (C == Component::F32) store(at, v);
+  else store(at, floatToHalf(v));
+}
+
+constexpr size_t bytesOf(Component c) { return c == Component::U8 ? 1 : (c == Component::F32 ? 4 : 2); }
+
+// One pixel loop per component type and layout, with nothing left to decide inside it, so that the
+// compiler can vectorise it.
+template <Component C, Layout L, bool Grayscale>
+void encodeAs(const float* const rgba[4], size_t count, uint8_t* __restrict destination) {
+  constexpr size_t step = bytesOf(C);
+  constexpr size_t stored = L == Layout::L ? 1 : (L == Layout::RGB ? 3 : 4);
+  const float* __restrict r = rgba[0];
+  const float* __restrict g = rgba[1];
+  const float* __restrict b = rgba[2];
+  const float* __restrict a = rgba[3];
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* pixel = destination + i * stored * step;
+    if constexpr (L == Layout::L) {
+      put<C>(pixel, Grayscale ? r[i] : 0.2126f * r[i] + 0.7152f * g[i] + 0.0722f * b[i]);
+    } else {
+      put<C>(pixel, r[i]);
+      put<C>(pixel + step, g[i]);
+      put<C>(pixel + 2 * step, b[i]);
+      if constexpr (L == Layout::RGBA) put<C>(pixel + 3 * step, a[i]);
+      if constexpr (L == Layout::RGBx) put<C>(pixel + 3 * step, 1.f);
+    }
+  }
+}
+
+template <Component C>
+void encodeComponent(Layout layout, const float* const rgba[4], bool grayscale, size_t count, uint8_t* destination) {
+  switch (layout) {
+    case Layout::RGBA: return encodeAs<C, Layout::RGBA, false>(rgba, count, destination);
+    case Layout::RGBx: return encodeAs<C, Layout::RGBx, false>(rgba, count, destination);
+    case Layout::RGB: return encodeAs<C, Layout::RGB, false>(rgba, count, destination);
+    case Layout::L:
+      return grayscale ? encodeAs<C, Layout::L, true>(rgba, count, destination)
+                       : encodeAs<C, Layout::L, false>(rgba, count, destination);
+  }
+}
+
+}  // namespace
+
 void encodePixels(const PixelLayout& layout, const float* const rgba[4], bool grayscale, size_t count,
                   uint8_t* destination) {
-  const int stored = layout.channels;
-  const size_t step = static_cast<size_t>(layout.componentBytes);
-  for (size_t i = 0; i < count; ++i) {
-    float c[4];
-    if (layout.layout == Layout::L) {
-      c[0] = grayscale ? rgba[0][i] : 0.2126f * rgba[0][i] + 0.7152f * rgba[1][i] + 0.0722f * rgba[2][i];
-    } else {
-      c[0] = rgba[0][i];
-      c[1] = rgba[1][i];
-      c[2] = rgba[2][i];
-      c[3] = layout.layout == Layout::RGBx || !rgba[3] ? 1.f : rgba[3][i];
-    }
-    uint8_t* pixel = destination + i * stored * step;
-    for (int k = 0; k < stored; ++k) {
-      uint8_t* at = pixel + k * step;
-      switch (layout.component) {
-        case Component::U8: *at = static_cast<uint8_t>(clamp01(c[k]) * 255.f + 0.5f); break;
-        case Component::U16: store(at, static_cast<uint16_t>(clamp01(c[k]) * 65535.f + 0.5f)); break;
-        case Component::F32: store(at, c[k]); break;
-        case Component::F16: store(at, floatToHalf(c[k])); break;
-      }
-    }
+  switch (layout.component) {
+    case Component::U8: return encodeComponent<Component::U8>(layout.layout, rgba, grayscale, count, destination);
+    case Component::U16: return encodeComponent<Component::U16>(layout.layout, rgba, grayscale, count, destination);
+    case Component::F32: return encodeComponent<Component::F32>(layout.layout, rgba, grayscale, count, destination);
+    case Component::F16: return encodeComponent<Component::F16>(layout.layout, rgba, grayscale, count, destination);
   }
 }
 

@@ -26,8 +26,8 @@ bool producedLayout(uint32_t requested, PixelLayout& out);
 // The layout of an uncompressed input texture; false for anything else.
 bool uncompressedLayout(uint32_t format, PixelLayout& out);
 
-// Writes `count` pixels from float channels (rows of planes; `alpha` may be null for 1). A grayscale
-// source stores red as luminance, a colour source its Rec. 709 luminance.
+// Writes `count` pixels from float channels (rows of planes, all four given; the format reads what it
+// stores). A grayscale source stores red as luminance, a colour source its Rec. 709 luminance.
 void encodePixels(const PixelLayout& layout, const float* const rgba[4], bool grayscale, size_t count,
                   uint8_t* destination);
 // Reads `count` pixels into four float channels (missing channels: grey copies, alpha 1).

@@ -3,8 +3,10 @@
 namespace mvn::engine {
 
 Registry& Registry::instance() {
-  static Registry registry;
-  return registry;
+  // Never destroyed: clients release their handles and contexts from their own exit handlers, which may
+  // run after the library's static objects are gone.
+  static Registry* registry = new Registry;
+  return *registry;
 }
 
 MorvaneContext* Registry::add(std::shared_ptr<Context> context) {

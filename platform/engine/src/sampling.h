@@ -1,8 +1,10 @@
-// Bilinear sampling of one float plane at uv coordinates (pixel centres at (x + 0.5) / width), with the
-// image repeated beyond its edges or clamped to them.
+// Wrapped indices and bilinear sampling of float planes at uv coordinates (pixel centres at
+// (x + 0.5) / width), with the image repeated beyond its edges or clamped to them. Sides that are powers
+// of two, as node sizes are, wrap with a mask instead of a division.
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 namespace mvn::engine {
 
@@ -11,34 +13,86 @@ inline int wrapIndex(int i, int n) {
   return r < 0 ? r + n : r;
 }
 
-inline float sampleBilinear(const float* plane, int width, int height, float u, float v, bool wrap) {
+// Wraps indices into [0, n).
+class Wrap {
+ public:
+  explicit Wrap(int n) : n_(n), mask_(n > 0 && (n & (n - 1)) == 0 ? n - 1 : -1) {}
+  int operator()(int i) const { return mask_ >= 0 ? i & mask_ : wrapIndex(i, n_); }
+  bool isMask() const { return mask_ >= 0; }
+
+ private:
+  int n_, mask_;
+};
+
+// The four texels and the weights of one bilinear lookup, shared by every channel of a pixel.
+struct BilinearTap {
+  size_t top0 = 0, top1 = 0, bottom0 = 0, bottom1 = 0;
+  float tx = 0.f, ty = 0.f;
+  bool valid = false;  // false: the coordinates were not finite, the sample is 0
+
+  float sample(const float* plane) const {
+    if (!valid) return 0.f;
+    float top = plane[top0] + (plane[top1] - plane[top0]) * tx;
+    float bottom = plane[bottom0] + (plane[bottom1] - plane[bottom0]) * tx;
+    return top + (bottom - top) * ty;
+  }
+};
+
+// Coordinates this far out are wrapped by fmod first, so that the integer conversion cannot overflow.
+constexpr float DirectWrapLimit = 1e9f;
+
+// Lookups of one width x height plane, its wraps worked out once.
+struct BilinearGrid {
+  BilinearGrid(int width, int height) : width(width), height(height), wrapX(width), wrapY(height) {}
+  int width, height;
+  Wrap wrapX, wrapY;
+};
+
+inline BilinearTap bilinearTap(const BilinearGrid& grid, float u, float v, bool wrap) {
+  const int width = grid.width, height = grid.height;
+  const Wrap& wrapX = grid.wrapX;
+  const Wrap& wrapY = grid.wrapY;
+  BilinearTap tap;
   float x = u * static_cast<float>(width) - 0.5f;
   float y = v * static_cast<float>(height) - 0.5f;
-  if (!std::isfinite(x) || !std::isfinite(y)) return 0.f;
-  // Keep coordinates small so that the integer conversion below cannot overflow.
-  if (wrap) {
-    x = std::fmod(x, static_cast<float>(width));
-    y = std::fmod(y, static_cast<float>(height));
+  if (!std::isfinite(x) || !std::isfinite(y)) return tap;
+  tap.valid = true;
+  int x0, y0, x1, y1;
+  if (wrap && wrapX.isMask() && wrapY.isMask() && std::fabs(x) < DirectWrapLimit && std::fabs(y) < DirectWrapLimit) {
+    // The fraction and the wrapped texel are those fmod would give: the fraction of x is exact, and the
+    // mask keeps its integer part modulo the side.
+    const float fx = std::floor(x), fy = std::floor(y);
+    tap.tx = x - fx;
+    tap.ty = y - fy;
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    x0 = wrapX(ix), x1 = wrapX(ix + 1), y0 = wrapY(iy), y1 = wrapY(iy + 1);
   } else {
-    x = x < 0.f ? 0.f : (x > width - 1.f ? width - 1.f : x);
-    y = y < 0.f ? 0.f : (y > height - 1.f ? height - 1.f : y);
+    if (wrap) {
+      x = std::fmod(x, static_cast<float>(width));
+      y = std::fmod(y, static_cast<float>(height));
+    } else {
+      x = x < 0.f ? 0.f : (x > width - 1.f ? width - 1.f : x);
+      y = y < 0.f ? 0.f : (y > height - 1.f ? height - 1.f : y);
+    }
+    const float fx = std::floor(x), fy = std::floor(y);
+    tap.tx = x - fx;
+    tap.ty = y - fy;
+    x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    x1 = x0 + 1, y1 = y0 + 1;
+    if (wrap) {
+      x0 = wrapX(x0), x1 = wrapX(x1), y0 = wrapY(y0), y1 = wrapY(y1);
+    } else {
+      if (x1 >= width) x1 = width - 1;
+      if (y1 >= height) y1 = height - 1;
+    }
   }
-  float fx = std::floor(x), fy = std::floor(y);
-  float tx = x - fx, ty = y - fy;
-  int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-  int x1 = x0 + 1, y1 = y0 + 1;
-  if (wrap) {
-    x0 = wrapIndex(x0, width), x1 = wrapIndex(x1, width);
-    y0 = wrapIndex(y0, height), y1 = wrapIndex(y1, height);
-  } else {
-    if (x1 >= width) x1 = width - 1;
-    if (y1 >= height) y1 = height - 1;
-  }
-  const float* r0 = plane + static_cast<size_t>(y0) * width;
-  const float* r1 = plane + static_cast<size_t>(y1) * width;
-  float top = r0[x0] + (r0[x1] - r0[x0]) * tx;
-  float bottom = r1[x0] + (r1[x1] - r1[x0]) * tx;
-  return top + (bottom - top) * ty;
+  const size_t r0 = static_cast<size_t>(y0) * width, r1 = static_cast<size_t>(y1) * width;
+  tap.top0 = r0 + x0, tap.top1 = r0 + x1, tap.bottom0 = r1 + x0, tap.bottom1 = r1 + x1;
+  return tap;
+}
+
+inline float sampleBilinear(const float* plane, int width, int height, float u, float v, bool wrap) {
+  return bilinearTap(BilinearGrid(width, height), u, v, wrap).sample(plane);
 }
 
 }  // namespace mvn::engine

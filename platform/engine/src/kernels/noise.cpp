@@ -4,6 +4,7 @@ namespace mvn::engine::kernels {
 
 namespace sse2 { const NoiseKernels& kernels(); }
 namespace avx2 { const NoiseKernels& kernels(); }
+namespace avx512 { const NoiseKernels& kernels(); }
 
 const NoiseKernels& noiseKernelsSse2() { return sse2::kernels(); }
 
@@ -12,8 +13,15 @@ const NoiseKernels* noiseKernelsAvx2() {
   return supported ? &avx2::kernels() : nullptr;
 }
 
+const NoiseKernels* noiseKernelsAvx512() {
+  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+  return supported ? &avx512::kernels() : nullptr;
+}
+
 const NoiseKernels& noiseKernels() {
-  static const NoiseKernels& chosen = noiseKernelsAvx2() ? *noiseKernelsAvx2() : noiseKernelsSse2();
+  static const NoiseKernels& chosen = noiseKernelsAvx512()  ? *noiseKernelsAvx512()
+                                      : noiseKernelsAvx2() ? *noiseKernelsAvx2()
+                                                           : noiseKernelsSse2();
   return chosen;
 }
 

@@ -40,11 +40,13 @@ struct NoiseKernels {
   void (*cellularRows)(const CellularParams& params, float* out, int y0, int y1);
 };
 
-// The fastest implementation the processor runs (AVX2 with FMA, otherwise SSE2).
+// The fastest implementation the processor runs (AVX-512F, else AVX2, both with FMA; otherwise SSE2).
+// They differ only in rounding: the wider ones fuse multiplies and adds.
 const NoiseKernels& noiseKernels();
 // Every implementation this processor can run, for tests and benchmarks.
 const NoiseKernels& noiseKernelsSse2();
-const NoiseKernels* noiseKernelsAvx2();  // null when the processor lacks AVX2 or FMA
+const NoiseKernels* noiseKernelsAvx2();    // null when the processor lacks AVX2 or FMA
+const NoiseKernels* noiseKernelsAvx512();  // null when the processor lacks AVX-512F or FMA
 
 // The lattice hash shared by the vector kernels and scalar generators.
 inline uint32_t latticeHash(uint32_t ix, uint32_t iy, uint32_t seed) {

@@ -1,6 +1,7 @@
 // Per-pixel colour operations: blending, levels, gradient maps, HSL, inversion and channel work.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "operation.h"
 
@@ -16,7 +17,8 @@ struct Rgba {
 };
 
 // A colour result computed pixel by pixel from the RGBA values of the inputs named in `names`
-// (unconnected inputs read as `missing`).
+// (unconnected inputs read as `missing`). Rows are read through plain pointers (constant channels from
+// a row filled with their value), so that simple operations vectorise.
 template <size_t N, typename Fn>
 void colorFromInputs(const ResolvedNode& node, NodeComputation& out, const char* const (&names)[N],
                      const float (&missing)[N], Fn fn) {
@@ -27,23 +29,39 @@ void colorFromInputs(const ResolvedNode& node, NodeComputation& out, const char*
     for (int c = 0; c < 4; ++c) readers[k][c] = ChannelReader(inputs[k].get(), c, c == 3 ? 1.f : missing[k]);
   }
   const int w = node.width, h = node.height;
-  out.result = NodeImage::image(w, h, 4);
+  out.result = node.newResult(4);
   NodeImage* image = out.result.get();
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     (void)inputs;  // keeps the upstream results alive while the readers point into them
-    float* planes[4] = {image->plane(0), image->plane(1), image->plane(2), image->plane(3)};
-    for (size_t i = static_cast<size_t>(y0) * w; i < static_cast<size_t>(y1) * w; ++i) {
-      std::array<Rgba, N> px;
+    std::array<std::array<std::vector<float>, 4>, N> constantRows;
+    for (int y = y0; y < y1; ++y) {
+      const size_t offset = static_cast<size_t>(y) * w;
+      std::array<std::array<const float*, 4>, N> rows;
       for (size_t k = 0; k < N; ++k)
-        for (int c = 0; c < 4; ++c) px[k].c[c] = readers[k][c][i];
-      Rgba r = fn(px);
-      for (int c = 0; c < 4; ++c) planes[c][i] = r.c[c];
+        for (int c = 0; c < 4; ++c) {
+          if (readers[k][c].plane()) {
+            rows[k][c] = readers[k][c].plane() + offset;
+            continue;
+          }
+          if (constantRows[k][c].empty()) constantRows[k][c].assign(w, readers[k][c].constant());
+          rows[k][c] = constantRows[k][c].data();
+        }
+      float* planes[4] = {image->plane(0) + offset, image->plane(1) + offset, image->plane(2) + offset,
+                          image->plane(3) + offset};
+      for (int x = 0; x < w; ++x) {
+        std::array<Rgba, N> px;
+        for (size_t k = 0; k < N; ++k)
+          for (int c = 0; c < 4; ++c) px[k].c[c] = rows[k][c][x];
+        Rgba r = fn(px);
+        for (int c = 0; c < 4; ++c) planes[c][x] = r.c[c];
+      }
     }
   }));
 }
 
-float blendChannel(int mode, float f, float b) {
-  switch (mode) {
+template <int Mode>
+float blendChannel(float f, float b) {
+  switch (Mode) {
     case 1: return f + b;
     case 2: return b - f;
     case 3: return f * b;
@@ -57,9 +75,8 @@ float blendChannel(int mode, float f, float b) {
   }
 }
 
-void buildBlend(const ResolvedNode& node, NodeComputation& out) {
-  const int mode = std::clamp(node.i("mode"), 0, 9);
-  const float opacity = clamp01(finiteOr(node.f("opacity"), 1.f));
+template <int Mode>
+void blendWith(const ResolvedNode& node, NodeComputation& out, float opacity) {
   static const char* const names[] = {"foreground", "background", "mask"};
   const float missing[] = {0.f, 0.f, 1.f};
   colorFromInputs(node, out, names, missing, [=](const std::array<Rgba, 3>& p) {
@@ -68,10 +85,23 @@ void buildBlend(const ResolvedNode& node, NodeComputation& out) {
     // The mask is grayscale: its red channel (a colour mask gives its red).
     float t = clamp01(opacity * p[2].c[0] * f.c[3]);
     Rgba r;
-    for (int c = 0; c < 3; ++c) r.c[c] = b.c[c] + (blendChannel(mode, f.c[c], b.c[c]) - b.c[c]) * t;
+    for (int c = 0; c < 3; ++c) r.c[c] = b.c[c] + (blendChannel<Mode>(f.c[c], b.c[c]) - b.c[c]) * t;
     r.c[3] = b.c[3] + (1.f - b.c[3]) * t;
     return r;
   });
+}
+
+// One pixel loop per mode, with no choice left inside it.
+template <int... Modes>
+void blendByMode(int mode, const ResolvedNode& node, NodeComputation& out, float opacity,
+                 std::integer_sequence<int, Modes...>) {
+  ((mode == Modes ? blendWith<Modes>(node, out, opacity) : void()), ...);
+}
+
+void buildBlend(const ResolvedNode& node, NodeComputation& out) {
+  const int mode = std::clamp(node.i("mode"), 0, 9);
+  const float opacity = clamp01(finiteOr(node.f("opacity"), 1.f));
+  blendByMode(mode, node, out, opacity, std::make_integer_sequence<int, 10>{});
 }
 
 void buildLevels(const ResolvedNode& node, NodeComputation& out) {
@@ -81,11 +111,13 @@ void buildLevels(const ResolvedNode& node, NodeComputation& out) {
   const float span = std::fabs(inHigh - inLow) < 1e-6f ? 1e-6f : inHigh - inLow;
   static const char* const names[] = {"input"};
   const float missing[] = {0.f};
+  // A gamma of 1 is the common case: t to the power 1 is t.
+  const float exponent = 1.f / gamma;
   colorFromInputs(node, out, names, missing, [=](const std::array<Rgba, 1>& p) {
     Rgba r = p[0];
     for (int c = 0; c < 3; ++c) {
       float t = clamp01((r.c[c] - inLow) / span);
-      r.c[c] = outLow + (outHigh - outLow) * std::pow(t, 1.f / gamma);
+      r.c[c] = outLow + (outHigh - outLow) * (exponent == 1.f ? t : std::pow(t, exponent));
     }
     return r;
   });
@@ -183,7 +215,7 @@ void buildMerge(const ResolvedNode& node, NodeComputation& out) {
     readers[k] = ChannelReader(inputs[k].get(), 0, finiteOr(defaults[k], 0.f));
   }
   const int w = node.width, h = node.height;
-  out.result = NodeImage::image(w, h, 4);
+  out.result = node.newResult(4);
   NodeImage* image = out.result.get();
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     (void)inputs;
@@ -201,7 +233,7 @@ void grayFromInput(const ResolvedNode& node, NodeComputation& out, Fn fn) {
   std::array<ChannelReader, 4> readers;
   for (int c = 0; c < 4; ++c) readers[c] = ChannelReader(input.get(), c, c == 3 ? 1.f : 0.f);
   const int w = node.width, h = node.height;
-  out.result = NodeImage::image(w, h, 1);
+  out.result = node.newResult(1);
   float* plane = out.result->plane(0);
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     (void)input;

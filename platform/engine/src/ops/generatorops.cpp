@@ -23,7 +23,7 @@ inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : f
 template <typename Fn>
 void grayFromUv(const ResolvedNode& node, NodeComputation& out, Fn fn) {
   const int w = node.width, h = node.height;
-  out.result = NodeImage::image(w, h, 1);
+  out.result = node.newResult(1);
   float* plane = out.result->plane(0);
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -36,7 +36,7 @@ void grayFromUv(const ResolvedNode& node, NodeComputation& out, Fn fn) {
 
 void buildUniform(const ResolvedNode& node, NodeComputation& out) {
   const auto color = node.f4("color");
-  out.result = NodeImage::image(node.width, node.height, 4);
+  out.result = node.newResult(4);
   auto* image = out.result.get();
   out.phases.push_back(rowPhase(node.width, node.height, [image, color](int y0, int y1) {
     for (int c = 0; c < 4; ++c) {

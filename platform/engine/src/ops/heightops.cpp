@@ -18,7 +18,7 @@ inline float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 std::shared_ptr<const NodeImage> heightOf(const ResolvedNode& node, NodeComputation& out) {
   auto input = node.input("height");
   if (input && input->channels == 1) return input;
-  auto height = NodeImage::image(node.width, node.height, 1);
+  auto height = node.newResult(1);
   NodeImage* plane = height.get();
   const int w = node.width;
   out.phases.push_back(rowPhase(node.width, node.height, [input, plane, w](int y0, int y1) {
@@ -36,25 +36,31 @@ void buildNormal(const ResolvedNode& node, NodeComputation& out) {
   const float strength = finiteOr(node.f("intensity"), 1.f) / 16.f;
   const float greenSign = node.i("format") == 1 ? -1.f : 1.f;  // 1: DirectX, green down
   auto height = heightOf(node, out);
-  out.result = NodeImage::image(w, h, 4);
+  out.result = node.newResult(4);
   NodeImage* image = out.result.get();
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     const float* hp = height->plane(0);
+    const Wrap wrapX(w), wrapY(h);
+    float* planes[4] = {image->plane(0), image->plane(1), image->plane(2), image->plane(3)};
     for (int y = y0; y < y1; ++y) {
-      const float* up = hp + static_cast<size_t>(wrapIndex(y - 1, h)) * w;
-      const float* down = hp + static_cast<size_t>(wrapIndex(y + 1, h)) * w;
+      const float* up = hp + static_cast<size_t>(wrapY(y - 1)) * w;
+      const float* down = hp + static_cast<size_t>(wrapY(y + 1)) * w;
       const float* row = hp + static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) {
-        float dhdx = (row[wrapIndex(x + 1, w)] - row[wrapIndex(x - 1, w)]) * 0.5f * w;
+      const size_t offset = static_cast<size_t>(y) * w;
+      auto pixel = [&](int x, float left, float right) {
+        float dhdx = (right - left) * 0.5f * w;
         float dhdy = (down[x] - up[x]) * 0.5f * h;  // rows run downwards
         float nx = -dhdx * strength, ny = dhdy * strength * greenSign, nz = 1.f;
         float inv = 1.f / std::sqrt(nx * nx + ny * ny + nz * nz);
-        size_t i = static_cast<size_t>(y) * w + x;
-        image->plane(0)[i] = nx * inv * 0.5f + 0.5f;
-        image->plane(1)[i] = ny * inv * 0.5f + 0.5f;
-        image->plane(2)[i] = nz * inv * 0.5f + 0.5f;
-        image->plane(3)[i] = 1.f;
-      }
+        planes[0][offset + x] = nx * inv * 0.5f + 0.5f;
+        planes[1][offset + x] = ny * inv * 0.5f + 0.5f;
+        planes[2][offset + x] = nz * inv * 0.5f + 0.5f;
+        planes[3][offset + x] = 1.f;
+      };
+      // Neighbours inside the row without wrapping; the two edge pixels wrap.
+      for (int x = 1; x < w - 1; ++x) pixel(x, row[x - 1], row[x + 1]);
+      pixel(0, row[wrapX(-1)], row[wrapX(1)]);
+      if (w > 1) pixel(w - 1, row[w - 2], row[wrapX(w)]);
     }
   }));
 }
@@ -82,29 +88,42 @@ void buildAmbientOcclusion(const ResolvedNode& node, NodeComputation& out) {
     }
   }
   auto height = heightOf(node, out);
-  out.result = NodeImage::image(w, h, 1);
+  out.result = node.newResult(1);
   float* result = out.result->plane(0);
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     const float* hp = height->plane(0);
-    for (int y = y0; y < y1; ++y)
-      for (int x = 0; x < w; ++x) {
-        float centre = hp[static_cast<size_t>(y) * w + x];
-        float occlusion = 0.f;
-        for (int d = 0; d < Directions; ++d) {
-          // The steepest rise seen in this direction, as the sine of its elevation.
-          float horizon = 0.f;
-          for (int s = 0; s < Steps; ++s) {
-            size_t k = static_cast<size_t>(d) * Steps + s;
-            if (k >= taps.size()) break;
-            const Tap& t = taps[k];
-            float rise = (hp[static_cast<size_t>(wrapIndex(y + t.dy, h)) * w + wrapIndex(x + t.dx, w)] - centre) *
-                         HeightScale;
-            if (rise > 0.f) horizon = std::max(horizon, rise / std::sqrt(rise * rise + t.distance * t.distance));
-          }
-          occlusion += horizon;
+    const Wrap wrapY(h);
+    // Per pixel of a row: the steepest rise seen in the current direction, as the sine of its
+    // elevation, and the sum over the directions so far. Each tap is one pass along the row, in two
+    // runs of contiguous columns (before and after its offset wraps).
+    std::vector<float> horizon(w), occlusion(w);
+    for (int y = y0; y < y1; ++y) {
+      const float* centre = hp + static_cast<size_t>(y) * w;
+      std::fill(occlusion.begin(), occlusion.end(), 0.f);
+      for (int d = 0; d < Directions; ++d) {
+        std::fill(horizon.begin(), horizon.end(), 0.f);
+        for (int s = 0; s < Steps; ++s) {
+          size_t k = static_cast<size_t>(d) * Steps + s;
+          if (k >= taps.size()) break;
+          const Tap& t = taps[k];
+          const float* row = hp + static_cast<size_t>(wrapY(y + t.dy)) * w;
+          const float distance2 = t.distance * t.distance;
+          const int shift = wrapIndex(t.dx, w);
+          auto run = [&](int x0, int x1, const float* source) {
+            for (int x = x0; x < x1; ++x) {
+              float rise = (source[x] - centre[x]) * HeightScale;
+              float sine = rise / std::sqrt(rise * rise + distance2);
+              horizon[x] = rise > 0.f ? std::max(horizon[x], sine) : horizon[x];
+            }
+          };
+          run(0, w - shift, row + shift);
+          run(w - shift, w, row + shift - w);
         }
-        result[static_cast<size_t>(y) * w + x] = clamp01(1.f - intensity * occlusion / Directions);
+        for (int x = 0; x < w; ++x) occlusion[x] += horizon[x];
       }
+      float* out = result + static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x) out[x] = clamp01(1.f - intensity * occlusion[x] / Directions);
+    }
   }));
 }
 
@@ -114,18 +133,25 @@ void buildCurvature(const ResolvedNode& node, NodeComputation& out) {
   // Neighbours a 512th of the image away, so the result looks alike at every resolution.
   const int step = std::max(1, w / 512);
   auto height = heightOf(node, out);
-  out.result = NodeImage::image(w, h, 1);
+  out.result = node.newResult(1);
   float* result = out.result->plane(0);
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     const float* hp = height->plane(0);
+    const Wrap wrapX(w), wrapY(h);
     for (int y = y0; y < y1; ++y) {
-      const float* up = hp + static_cast<size_t>(wrapIndex(y - step, h)) * w;
-      const float* down = hp + static_cast<size_t>(wrapIndex(y + step, h)) * w;
+      const float* up = hp + static_cast<size_t>(wrapY(y - step)) * w;
+      const float* down = hp + static_cast<size_t>(wrapY(y + step)) * w;
       const float* row = hp + static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) {
-        float laplacian = row[wrapIndex(x - step, w)] + row[wrapIndex(x + step, w)] + up[x] + down[x] - 4.f * row[x];
-        result[static_cast<size_t>(y) * w + x] = clamp01(0.5f - laplacian * intensity * 8.f);
-      }
+      float* out = result + static_cast<size_t>(y) * w;
+      auto pixel = [&](int x, float left, float right) {
+        float laplacian = left + right + up[x] + down[x] - 4.f * row[x];
+        out[x] = clamp01(0.5f - laplacian * intensity * 8.f);
+      };
+      // Columns whose neighbours lie inside the row, then those whose neighbours wrap.
+      const int inner0 = std::min(step, w), inner1 = std::max(inner0, w - step);
+      for (int x = inner0; x < inner1; ++x) pixel(x, row[x - step], row[x + step]);
+      for (int x = 0; x < inner0; ++x) pixel(x, row[wrapX(x - step)], row[wrapX(x + step)]);
+      for (int x = inner1; x < w; ++x) pixel(x, row[wrapX(x - step)], row[wrapX(x + step)]);
     }
   }));
 }

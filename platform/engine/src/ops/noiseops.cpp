@@ -43,7 +43,7 @@ kernels::FractalParams fractalParams(const ResolvedNode& node, int octaves, floa
 
 NodeComputation fractalComputation(const ResolvedNode& node, const kernels::FractalParams& params) {
   NodeComputation out;
-  out.result = NodeImage::image(node.width, node.height, 1);
+  out.result = node.newResult(1);
   float* plane = out.result->plane(0);
   out.phases.push_back(rowPhase(node.width, node.height, [params, plane](int y0, int y1) {
     kernels::noiseKernels().fractalRows(params, plane, y0, y1);
@@ -73,7 +73,7 @@ void buildCellular(const ResolvedNode& node, NodeComputation& out) {
   p.metric = static_cast<kernels::CellularMetric>(std::clamp(node.i("metric"), 0, 2));
   float jitter = node.f("jitter");
   p.jitter = std::isfinite(jitter) ? std::clamp(jitter, 0.f, 1.f) : 1.f;
-  out.result = NodeImage::image(node.width, node.height, 1);
+  out.result = node.newResult(1);
   float* plane = out.result->plane(0);
   out.phases.push_back(rowPhase(node.width, node.height, [p, plane](int y0, int y1) {
     kernels::noiseKernels().cellularRows(p, plane, y0, y1);

@@ -13,11 +13,6 @@ namespace {
 constexpr float TwoPi = 6.28318530718f;
 inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-// Bilinear sampling of channel c of an input, whatever it holds (see ChannelReader).
-float sampleChannel(const ChannelReader& reader, int w, int h, float u, float v, bool wrap) {
-  return reader.plane() ? sampleBilinear(reader.plane(), w, h, u, v, wrap) : reader.constant();
-}
-
 std::array<ChannelReader, 4> colorReaders(const NodeImage* input) {
   std::array<ChannelReader, 4> readers;
   for (int c = 0; c < 4; ++c) readers[c] = ChannelReader(input, c, c == 3 ? 1.f : 0.f);
@@ -54,7 +49,7 @@ void buildBlur(const ResolvedNode& node, NodeComputation& out) {
   const int box = std::min(static_cast<int>(std::lround(radius * 0.58f)), std::max(w, h));
   auto input = node.input("input");
   const auto readers = colorReaders(input.get());
-  out.result = NodeImage::image(w, h, 4);
+  out.result = node.newResult(4);
   NodeImage* image = out.result.get();
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     (void)input;
@@ -87,15 +82,28 @@ void resample(const ResolvedNode& node, NodeComputation& out, std::shared_ptr<co
               Map map) {
   const int w = node.width, h = node.height;
   const auto readers = colorReaders(input.get());
-  out.result = NodeImage::image(w, h, 4);
+  out.result = node.newResult(4);
   NodeImage* image = out.result.get();
+  // Channels reading the same plane (a grey input's red, green and blue) are sampled once.
+  std::array<int, 4> sameAs{};
+  for (int c = 0; c < 4; ++c) {
+    sameAs[c] = c;
+    for (int k = 0; k < c; ++k)
+      if (readers[c].plane() && readers[k].plane() == readers[c].plane()) sameAs[c] = std::min(sameAs[c], k);
+  }
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
+    const BilinearGrid grid(w, h);
+    float* planes[4] = {image->plane(0), image->plane(1), image->plane(2), image->plane(3)};
     for (int y = y0; y < y1; ++y)
       for (int x = 0; x < w; ++x) {
         size_t i = static_cast<size_t>(y) * w + x;
         float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
         map(u, v, i);
-        for (int c = 0; c < 4; ++c) image->plane(c)[i] = sampleChannel(readers[c], w, h, u, v, wrap);
+        const BilinearTap tap = bilinearTap(grid, u, v, wrap);
+        for (int c = 0; c < 4; ++c) {
+          if (sameAs[c] != c) planes[c][i] = planes[sameAs[c]][i];
+          else planes[c][i] = readers[c].plane() ? tap.sample(readers[c].plane()) : readers[c].constant();
+        }
       }
   }));
 }
@@ -149,17 +157,19 @@ void buildImage(const ResolvedNode& node, NodeComputation& out) {
   const int w = node.width, h = node.height;
   const auto source = node.image("image");
   const auto fallback = node.f4("fallback");
-  out.result = NodeImage::image(w, h, 4);
+  out.result = node.newResult(4);
   NodeImage* image = out.result.get();
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
+    const BilinearGrid grid(source ? source->width : 1, source ? source->height : 1);
     for (int y = y0; y < y1; ++y)
       for (int x = 0; x < w; ++x) {
         size_t i = static_cast<size_t>(y) * w + x;
-        for (int c = 0; c < 4; ++c) {
-          image->plane(c)[i] = source ? sampleBilinear(source->plane(c), source->width, source->height,
-                                                       (x + 0.5f) / w, (y + 0.5f) / h, true)
-                                      : finiteOr(fallback[c], 0.f);
+        if (!source) {
+          for (int c = 0; c < 4; ++c) image->plane(c)[i] = finiteOr(fallback[c], 0.f);
+          continue;
         }
+        const BilinearTap tap = bilinearTap(grid, (x + 0.5f) / w, (y + 0.5f) / h, true);
+        for (int c = 0; c < 4; ++c) image->plane(c)[i] = tap.sample(source->plane(c));
       }
   }));
 }
