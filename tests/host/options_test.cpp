@@ -17,13 +17,14 @@ TEST(HostOptions, ParsesEveryOptionInOrder) {
   EXPECT_EQ(o.commands, (std::vector<std::string>{"ls", "quit"}));
 }
 
-TEST(HostOptions, TakesTheDialogTimeoutAndScreenshotFolder) {
-  const char* argv[] = {"mayahost", "-dialogTimeout", "150", "-screenshotDir", "/tmp/shots"};
+TEST(HostOptions, TakesTheDialogTimeoutScreenshotFolderAndServeLimit) {
+  const char* argv[] = {"mayahost", "-dialogTimeout", "150", "-screenshotDir", "/tmp/shots", "-timeout", "2.5"};
   mayahost::Options o;
   std::string error;
-  ASSERT_TRUE(mayahost::parseOptions(5, argv, o, error)) << error;
+  ASSERT_TRUE(mayahost::parseOptions(7, argv, o, error)) << error;
   EXPECT_EQ(o.dialogTimeout, "150");
   EXPECT_EQ(o.screenshotDir, "/tmp/shots");
+  EXPECT_EQ(o.serveSeconds, 2.5);
 }
 
 TEST(HostOptions, RejectsUnknownOptionsAndMissingValues) {
@@ -34,7 +35,10 @@ TEST(HostOptions, RejectsUnknownOptionsAndMissingValues) {
                {{"mayahost", "-command"}, "mayahost: -command needs a value"},
                {{"mayahost", "-batch", "-file"}, "mayahost: -file needs a value"},
                {{"mayahost", "-dialogTimeout", "soon"}, "mayahost: -dialogTimeout needs a number of milliseconds"},
-               {{"mayahost", "-screenshotDir"}, "mayahost: -screenshotDir needs a value"}};
+               {{"mayahost", "-screenshotDir"}, "mayahost: -screenshotDir needs a value"},
+               {{"mayahost", "-timeout", "0"}, "mayahost: -timeout needs a positive number of seconds"},
+               {{"mayahost", "-timeout", "2,5"}, "mayahost: -timeout needs a positive number of seconds"},
+               {{"mayahost", "-timeout", "nan"}, "mayahost: -timeout needs a positive number of seconds"}};
   for (auto& c : cases) {
     mayahost::Options o;
     std::string error;

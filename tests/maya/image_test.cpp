@@ -4,7 +4,11 @@
 
 #include <maya/MImage.h>
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -136,6 +140,53 @@ TEST(Image, BadFilesAndArgumentsFailWithAReason) {
   unsigned int w = 1, h = 1;
   EXPECT_FALSE(image.getSize(w, h));
   EXPECT_EQ(w, 0u);
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Image, SamePixelsGiveTheSameBytesWithoutATimeStamp) {
+  std::string folder = scratchFolder();
+  char year[8];
+  std::time_t now = std::time(nullptr);
+  std::strftime(year, sizeof year, "%Y:", std::gmtime(&now));
+  for (const char* format : {"exr", "tif", "png"}) {
+    SCOPED_TRACE(format);
+    MImage image;
+    fillPattern(image, MImage::kFloat);
+    std::string first = folder + "/first." + format, second = folder + "/second." + format;
+    ASSERT_TRUE(image.writeToFile(first.c_str(), format));
+    ASSERT_TRUE(image.writeToFile(second.c_str(), format));
+    std::string bytes = fileBytes(first);
+    EXPECT_EQ(bytes, fileBytes(second));
+    EXPECT_EQ(bytes.find(year), std::string::npos) << "the file carries a date";
+  }
+}
+
+TEST(Image, FilesAreReplacedWholeAndNeverWrittenThroughALink) {
+  namespace fs = std::filesystem;
+  std::string folder = scratchFolder();
+  std::string other = folder + "/other.txt", target = folder + "/image.png";
+  std::ofstream(other) << "keep";
+  fs::create_symlink(other, target);
+  MImage image;
+  fillPattern(image, MImage::kByte);
+  ASSERT_TRUE(image.writeToFile(target.c_str(), "png"));
+  EXPECT_EQ(fileBytes(other), "keep");
+  EXPECT_FALSE(fs::is_symlink(target));
+  int width = 0, height = 0;
+  EXPECT_FALSE(readTestImage(target, width, height).empty());
+  // A write that cannot succeed leaves the old file and no temporary behind.
+  std::string before = fileBytes(target);
+  EXPECT_FALSE(image.writeToFile(target.c_str(), "nosuchformat"));
+  EXPECT_EQ(fileBytes(target), before);
+  EXPECT_FALSE(image.writeToFile((folder + "/missing/image.png").c_str(), "png"));
+  std::vector<std::string> names;
+  for (auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"image.png", "other.txt"}));
 }
 
 }  // namespace

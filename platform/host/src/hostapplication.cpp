@@ -61,6 +61,7 @@ void HostApplication::prepareEnvironment() {
   // Batch mode has no viewport, as in Maya.
   mimpl::render::installViewportSupport(!mOptions.batch);
   mimpl::ui::installUiSupport();
+  mUrls.install();
   addEventPump(mimpl::render::processViewportEvents);
   addEventPump(mimpl::ui::processUiEvents);
   // Commands that wait (pause, hostWait) keep the host's events flowing.

@@ -2,6 +2,7 @@
 // The host's life: environment and default project, the MEL to run, the idle queue between
 // commands, the serve loop, and shutdown.
 #include "options.h"
+#include "urlrecorder.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@ class HostApplication {
   void serve();
 
   Options mOptions;
+  UrlRecorder mUrls;
   std::vector<std::function<void()>> mPumps;
   bool mLastSucceeded = true;
 };

@@ -27,6 +27,8 @@
 #define kMirrorFlag "-m"
 #define kMirrorFlagLong "-mirror"
 
+static MStringArray undoLog;
+
 // makePlacements [-name base] [-count n] [-scale s] [-mirror on|off]: creates n place2dTexture
 // nodes with repeatU = s (negated when mirrored); undoable.
 class makePlacements : public MPxCommand {
@@ -82,6 +84,7 @@ MStatus makePlacements::doIt(const MArgList& args) {
 }
 
 MStatus makePlacements::redoIt() {
+  if (MGlobal::isRedoing()) undoLog.append("redoing");
   MStatus status = fModifier.doIt();
   if (MS::kSuccess != status) return status;
   clearResult();
@@ -93,7 +96,21 @@ MStatus makePlacements::redoIt() {
   return MS::kSuccess;
 }
 
-MStatus makePlacements::undoIt() { return fModifier.undoIt(); }
+MStatus makePlacements::undoIt() {
+  if (MGlobal::isUndoing()) undoLog.append("undoing");
+  return fModifier.undoIt();
+}
+
+// placementUndoLog: what undo and redo of makePlacements saw since the last call.
+class placementUndoLog : public MPxCommand {
+ public:
+  MStatus doIt(const MArgList&) override {
+    setResult(undoLog);
+    undoLog.clear();
+    return MS::kSuccess;
+  }
+  static void* creator() { return new placementUndoLog; }
+};
 
 // showArguments: every argument kind read back through the typed getters.
 class showArguments : public MPxCommand {
@@ -170,6 +187,7 @@ MStatus initializePlugin(MObject obj) {
   }
   plugin.registerCommand("showArguments", showArguments::creator, showArguments::newSyntax);
   plugin.registerCommand("sumElements", sumElements::creator);
+  plugin.registerCommand("placementUndoLog", placementUndoLog::creator);
   return status;
 }
 
@@ -177,5 +195,6 @@ MStatus uninitializePlugin(MObject obj) {
   MFnPlugin plugin(obj);
   plugin.deregisterCommand("makePlacements");
   plugin.deregisterCommand("showArguments");
+  plugin.deregisterCommand("placementUndoLog");
   return plugin.deregisterCommand("sumElements");
 }

@@ -11,9 +11,13 @@
 #include <maya/MFnStringData.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MPlug.h>
+#include <maya/MPxCommand.h>
 #include <maya/MPxNode.h>
 #include <maya/MString.h>
+#include <maya/MStringArray.h>
 #include <maya/MTypeId.h>
+
+static MStringArray connectionLog;
 
 // output = input * gain; tint = colour * gain; label = prefix + "!"; steps = floor(input).
 class scaleNode : public MPxNode {
@@ -23,6 +27,14 @@ class scaleNode : public MPxNode {
   MStatus compute(const MPlug& plug, MDataBlock& data) override;
   void postConstructor() override { setMPSafe(true); }
   SchedulingType schedulingType() const override { return kParallel; }
+  MStatus connectionMade(const MPlug& plug, const MPlug& otherPlug, bool asSrc) override {
+    connectionLog.append("made " + plug.partialName() + (asSrc ? " to " : " from ") + otherPlug.name());
+    return MPxNode::connectionMade(plug, otherPlug, asSrc);
+  }
+  MStatus connectionBroken(const MPlug& plug, const MPlug& otherPlug, bool asSrc) override {
+    connectionLog.append("broken " + plug.partialName() + (asSrc ? " to " : " from ") + otherPlug.name());
+    return MPxNode::connectionBroken(plug, otherPlug, asSrc);
+  }
   static void* creator() { return new scaleNode(); }
   static MStatus initialize();
 
@@ -121,6 +133,27 @@ MStatus scaleNode::initialize() {
   return MS::kSuccess;
 }
 
+// A helper node that scene files never keep.
+class scratchNode : public MPxNode {
+ public:
+  void postConstructor() override { setDoNotWrite(true); }
+  static void* creator() { return new scratchNode(); }
+  static MStatus initialize() { return MS::kSuccess; }
+  static MTypeId id;
+};
+MTypeId scratchNode::id(0x7F201);
+
+// scaleNodeConnections: the connections the scale nodes were told about since the last call.
+class scaleNodeConnections : public MPxCommand {
+ public:
+  MStatus doIt(const MArgList&) override {
+    setResult(connectionLog);
+    connectionLog.clear();
+    return MS::kSuccess;
+  }
+  static void* creator() { return new scaleNodeConnections; }
+};
+
 MStatus initializePlugin(MObject obj) {
   MStatus status;
   MFnPlugin plugin(obj, "Devkit Tests", "1.0", "Any");
@@ -129,11 +162,15 @@ MStatus initializePlugin(MObject obj) {
     status.perror("registerNode");
     return status;
   }
-  return status;
+  status = plugin.registerNode("scratchNode", scratchNode::id, scratchNode::creator, scratchNode::initialize);
+  CHECK_MSTATUS_AND_RETURN_IT(status);
+  return plugin.registerCommand("scaleNodeConnections", scaleNodeConnections::creator);
 }
 
 MStatus uninitializePlugin(MObject obj) {
   MFnPlugin plugin(obj);
+  plugin.deregisterCommand("scaleNodeConnections");
+  plugin.deregisterNode(scratchNode::id);
   MStatus status = plugin.deregisterNode(scaleNode::id);
   if (MS::kSuccess != status) status.perror("deregisterNode");
   return status;

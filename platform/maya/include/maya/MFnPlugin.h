@@ -59,7 +59,15 @@ OPENMAYA_NAMESPACE_CLOSE
 
 #ifndef MNoPluginEntry
 // The entry points every plug-in defines: C linkage and default visibility, so that a plug-in that
-// defines them plainly exports them, whatever visibility it is built with.
+// defines them plainly exports them, whatever visibility it is built with. They return MStatus, which
+// C cannot; only C++ hosts call them.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 PLUGIN_EXPORT MStatus initializePlugin(MObject obj);
 PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #endif

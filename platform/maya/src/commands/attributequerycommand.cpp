@@ -11,30 +11,11 @@
 #include <maya/MArgDatabase.h>
 #include <maya/MSyntax.h>
 
-#include <cctype>
 #include <functional>
 
 namespace mimpl {
 
 namespace {
-
-// "inputColor" -> "Input Color", "outUV" -> "Out UV", as Maya derives nice names.
-std::string derivedNiceName(const std::string& name) {
-  std::string out;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    bool upper = std::isupper(static_cast<unsigned char>(c));
-    bool previousLower = i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]));
-    bool digitStart = i > 0 && std::isdigit(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(name[i - 1]));
-    if (c == '_') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-      continue;
-    }
-    if (i > 0 && ((upper && previousLower) || digitStart) && out.back() != ' ') out += ' ';
-    out += i == 0 ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-  }
-  return out;
-}
 
 MStringArray names(const std::vector<std::string>& items) {
   MStringArray out;
@@ -109,7 +90,7 @@ class AttributeQueryCommand : public MPxCommand {
            setResult(MString(t.c_str()));
          }},
         {"-nn", "-niceName", [](const Attribute& a) {
-           setResult(MString((a.niceName.empty() ? derivedNiceName(a.longName) : a.niceName).c_str()));
+           setResult(MString(niceNameOf(a).c_str()));
          }},
         {"-ln", "-longName", [](const Attribute& a) { setResult(MString(a.longName.c_str())); }},
         {"-sn", "-shortName", [](const Attribute& a) { setResult(MString(a.shortName.c_str())); }},

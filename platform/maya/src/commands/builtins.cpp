@@ -20,6 +20,9 @@ void registerBuiltinCommands(CommandRegistry& registry) {
   registerUndoInfoCommands(registry);
   registerAttributeQueryCommand(registry);
   registerScriptJobCommand(registry);
+  registerUiCommands(registry);
+  registerDialogCommands(registry);
+  registerEditorTemplateCommands(registry);
 }
 
 }  // namespace mimpl

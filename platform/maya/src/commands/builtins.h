@@ -24,5 +24,8 @@ void registerAboutCommands(CommandRegistry& registry);
 void registerUndoInfoCommands(CommandRegistry& registry);
 void registerAttributeQueryCommand(CommandRegistry& registry);
 void registerScriptJobCommand(CommandRegistry& registry);
+void registerUiCommands(CommandRegistry& registry);
+void registerDialogCommands(CommandRegistry& registry);
+void registerEditorTemplateCommands(CommandRegistry& registry);
 
 }  // namespace mimpl

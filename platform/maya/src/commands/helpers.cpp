@@ -5,6 +5,8 @@
 
 #include <maya/MGlobal.h>
 
+#include <cctype>
+
 namespace mimpl {
 
 NodePtr findNode(const std::string& name, bool report) {
@@ -39,6 +41,30 @@ bool findPlug(const std::string& name, PlugRef& plug, bool report) {
   }
   plug.node = node;
   return true;
+}
+
+// "inputColor" -> "Input Color", "outUV" -> "Out UV", as Maya derives nice names.
+namespace {
+std::string derivedNiceName(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    bool upper = std::isupper(static_cast<unsigned char>(c));
+    bool previousLower = i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]));
+    bool digitStart = i > 0 && std::isdigit(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(name[i - 1]));
+    if (c == '_') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      continue;
+    }
+    if (i > 0 && ((upper && previousLower) || digitStart) && out.back() != ' ') out += ' ';
+    out += i == 0 ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+  }
+  return out;
+}
+}  // namespace
+
+std::string niceNameOf(const Attribute& attribute) {
+  return attribute.niceName.empty() ? derivedNiceName(attribute.longName) : attribute.niceName;
 }
 
 MPlug toMPlug(const PlugRef& plug) { return MPlug(std::make_shared<const PlugRef>(plug)); }

@@ -16,6 +16,9 @@ NodePtr findNode(const std::string& name, bool report = true);
 // A plug "node.attr"; ".attr" names an attribute of the first selected node (as scene files do).
 bool findPlug(const std::string& name, PlugRef& plug, bool report = true);
 MPlug toMPlug(const PlugRef& plug);
+// The name an attribute is shown with: its nice name, else one derived from the long name as Maya
+// does ("inputColor" -> "Input Color").
+std::string niceNameOf(const Attribute& attribute);
 MPlug toMPlug(const PlugAddr& plug);
 
 // A command whose changes live in one modifier: undo and redo replay it.

@@ -1,5 +1,8 @@
 #include "image/imagefile.h"
 
+#include "system/atomicfile.h"
+
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
@@ -80,6 +83,16 @@ bool writeImageFile(const std::string& path, const std::string& format, unsigned
   // Lossy formats keep as much as they can: full quality, no chroma subsampling.
   spec.attribute("CompressionQuality", 100);
   spec.attribute("jpeg:subsampling", "4:4:4");
+  // No time stamp (EXR and TIFF would get the current time): the same pixels give the same bytes.
+  spec.attribute("DateTime", "");
+  // Encoded in memory, then written through an exclusively created temporary renamed into place: a
+  // failed write never leaves a truncated file, and no existing name or link is written through.
+  std::vector<unsigned char> encoded;
+  OIIO::Filesystem::IOVecOutput memory(encoded);
+  if (!out->supports("ioproxy") || !out->set_ioproxy(&memory)) {
+    error = "the format \"" + format + "\" cannot be encoded in memory";
+    return false;
+  }
   if (!out->open(path, spec)) {
     error = out->geterror();
     return false;
@@ -92,6 +105,7 @@ bool writeImageFile(const std::string& path, const std::string& format, unsigned
     error = out->geterror();
     ok = false;
   }
+  if (ok) ok = writeFileAtomically(path, std::string(encoded.begin(), encoded.end()), error);
   return ok;
 }
 

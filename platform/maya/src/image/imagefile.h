@@ -17,7 +17,8 @@ bool readImageFile(const std::string& path, RgbaImage& image, std::string& error
 
 // Writes `channels` interleaved channels, rows top to bottom, as `format` (a file extension such as
 // "png", "exr"). `data` holds 8-bit values when `floatData` is false, floats otherwise; formats
-// without float support receive values clamped to 0..255.
+// without float support receive values clamped to 0..255. The file is replaced whole through a
+// temporary beside it and carries no time stamp.
 bool writeImageFile(const std::string& path, const std::string& format, unsigned int width, unsigned int height,
                     unsigned int channels, const void* data, bool floatData, std::string& error);
 

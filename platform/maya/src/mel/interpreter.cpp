@@ -4,13 +4,13 @@
 #include "dg/scene.h"
 #include "mel/functions.h"
 #include "mel/parser.h"
+#include "mel/stackguard.h"
 #include "system/scriptpath.h"
 #include "system/session.h"
 #include "system/textfile.h"
 
 #include <maya/MArgList.h>
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -22,37 +22,14 @@
 namespace mimpl::mel {
 
 namespace {
-// Procedure calls, eval, source and scene reads nested in each other. Deeper nesting, or less stack
-// left than kStackReserve, is a MEL stack overflow: an error, not a crash.
+// Procedure calls, eval, source and scene reads nested in each other. Deeper nesting, or too little
+// stack left, is a MEL stack overflow: an error, not a crash.
 const int kMaxNesting = 1024;
-const size_t kStackReserve = size_t(2) << 20;
 // Strings and arrays larger than this are refused as out of memory before they are built.
 const size_t kMaxValueBytes = size_t(64) << 20;
 
-const char* const kStackOverflow = "Stack overflow: procedure calls, eval and source are nested too deeply.";
+const char* const kStackOverflow = "Stack overflow: procedures, eval, source or expressions are nested too deeply.";
 const char* const kOutOfMemory = "Out of memory.";
-
-// The lowest address of the calling thread's stack, found once per thread.
-uintptr_t stackLimit() {
-  thread_local uintptr_t limit = [] {
-    pthread_attr_t attr;
-    uintptr_t low = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* address = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &address, &size) == 0) low = reinterpret_cast<uintptr_t>(address);
-      pthread_attr_destroy(&attr);
-    }
-    return low;
-  }();
-  return limit;
-}
-
-bool stackNearlyExhausted() {
-  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  uintptr_t low = stackLimit();
-  return low != 0 && here < low + kStackReserve;
-}
 
 size_t valueBytes(const Value& v) {
   switch (v.type) {
@@ -113,7 +90,7 @@ void Interpreter::reset() {
 void Interpreter::fail(int line, const std::string& message) { throw RuntimeError{line, message, false}; }
 
 Interpreter::Nesting::Nesting(Interpreter& interpreter, int line) : mInterpreter(interpreter) {
-  if (mInterpreter.mDepth >= kMaxNesting || stackNearlyExhausted()) mInterpreter.fail(line, kStackOverflow);
+  if (mInterpreter.mDepth >= kMaxNesting || stackNearlyExhausted(kNestingReserve)) mInterpreter.fail(line, kStackOverflow);
   ++mInterpreter.mDepth;
 }
 Interpreter::Nesting::~Nesting() { --mInterpreter.mDepth; }
@@ -123,7 +100,7 @@ bool Interpreter::procExists(const std::string& name) const { return mProcs.coun
 bool Interpreter::run(const std::string& text, const std::string& sourceName, Value* result) {
   Session& session = Session::get();
   std::string where = sourceName.empty() ? "" : "file: " + sourceName + " ";
-  if (mDepth >= kMaxNesting || stackNearlyExhausted()) {
+  if (mDepth >= kMaxNesting || stackNearlyExhausted(kNestingReserve)) {
     session.log.error(where + kStackOverflow);
     return false;
   }
@@ -379,6 +356,8 @@ void Interpreter::assignVariable(const AstNode& target, const Value& value) {
 }
 
 Value Interpreter::eval(const AstNode& node) {
+  // Deep expression trees recurse here without a procedure call in between.
+  if (stackNearlyExhausted()) fail(node.line, kStackOverflow);
   switch (node.kind) {
     case Kind::Literal: return node.value;
     case Kind::Word: return Value::ofString(node.text);

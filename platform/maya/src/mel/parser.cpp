@@ -1,5 +1,7 @@
 #include "mel/parser.h"
 
+#include "mel/stackguard.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -36,7 +38,7 @@ class Parser {
   struct DepthGuard {
     Parser& p;
     explicit DepthGuard(Parser& parser) : p(parser) {
-      if (++p.depth > kMaxNesting) p.lx.fail("Syntax error: nesting too deep");
+      if (++p.depth > kMaxNesting || stackNearlyExhausted()) p.lx.fail("Syntax error: nesting too deep");
     }
     ~DepthGuard() { --p.depth; }
   };
@@ -452,7 +454,7 @@ class Parser {
         }
       }
       if (matched.empty()) return left;
-      if (++depth > kMaxNesting) lx.fail("Syntax error: nesting too deep");
+      if (++depth > kMaxNesting || stackNearlyExhausted()) lx.fail("Syntax error: nesting too deep");
       lx.accept(matched);
       auto n = make(Kind::Binary);
       n->text = matched;

@@ -4,25 +4,25 @@
 
 namespace mimpl {
 
-void IdleQueue::push(const std::string& command) {
+void IdleQueue::enqueue(Entry entry, bool front) {
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    mCommands.push_back(command);
+    if (front) mCommands.push_front(std::move(entry));
+    else mCommands.push_back(std::move(entry));
   }
   mQueued.notify_all();
 }
 
-void IdleQueue::pushFront(const std::string& command) {
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mCommands.push_front(command);
-  }
-  mQueued.notify_all();
-}
+void IdleQueue::push(const std::string& command) { enqueue({command, nullptr}, false); }
+void IdleQueue::push(std::function<void()> task) { enqueue({"", std::move(task)}, false); }
+void IdleQueue::pushFront(const std::string& command) { enqueue({command, nullptr}, true); }
 
 std::deque<std::string> IdleQueue::pending() const {
   std::lock_guard<std::mutex> lock(mMutex);
-  return mCommands;
+  std::deque<std::string> out;
+  for (auto& entry : mCommands)
+    if (!entry.task) out.push_back(entry.command);
+  return out;
 }
 
 bool IdleQueue::empty() const {
@@ -31,14 +31,15 @@ bool IdleQueue::empty() const {
 }
 
 int IdleQueue::run() {
-  std::deque<std::string> pass;
+  std::deque<Entry> pass;
   {
     std::lock_guard<std::mutex> lock(mMutex);
     pass.swap(mCommands);
   }
-  for (auto& command : pass) {
+  for (auto& entry : pass) {
     // Idle commands are not undoable, as in Maya.
-    Session::get().execute(command, nullptr, false);
+    if (entry.task) entry.task();
+    else Session::get().execute(entry.command, nullptr, false);
     std::lock_guard<std::mutex> lock(mMutex);
     ++mCompleted;
   }

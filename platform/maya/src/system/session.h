@@ -10,6 +10,7 @@
 #include "system/optionvars.h"
 #include "system/plugins.h"
 #include "system/translators.h"
+#include "system/uimodel.h"
 #include "system/undoqueue.h"
 
 #include <maya/MGlobal.h>
@@ -41,6 +42,7 @@ class Session {
   MessageLog log;
   IdleQueue idle;
   OptionVars optionVars;
+  UiModel ui;
   Scene scene;
   MSelectionList activeSelection;
   MTime currentTime{1.0, MTime::kFilm};
