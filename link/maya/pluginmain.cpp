@@ -13,7 +13,7 @@ const char* const kGetPortalCliVersion = "morvaneLinkGetPortalCliVersion";
 const char* const kGetLinkVersion = "morvaneLinkGetLinkVersion";
 }  // namespace
 
-__attribute__((visibility("default"))) MStatus initializePlugin(MObject object) {
+MStatus initializePlugin(MObject object) {
   using namespace Qor::Maya::Link::Details;
   MFnPlugin plugin(object, "Kalvo", "2.1.0", "Any");
   delete gComponent;
@@ -25,7 +25,7 @@ __attribute__((visibility("default"))) MStatus initializePlugin(MObject object) 
   return MStatus::kSuccess;
 }
 
-__attribute__((visibility("default"))) MStatus uninitializePlugin(MObject object) {
+MStatus uninitializePlugin(MObject object) {
   MFnPlugin plugin(object);
   delete gComponent;
   gComponent = nullptr;

@@ -144,7 +144,7 @@ void LinkTest::SetUp() {
   mRuntime = pattern;
   setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
   setenv("MORVANE_LINK_PORT", "0", 1);
-  setenv("MORVANE_LINK_TIMEOUT_MS", "1000", 1);
+  unsetenv("MORVANE_LINK_TIMEOUT_MS");  // the default, ample even for a loaded machine
   Mailbox::get().clear();
   ASSERT_EQ(morvane_link_init("Test Host"), MORVANE_LINK_SUCCESS);
   ASSERT_EQ(morvane_link_add_trampoline(Mailbox::trampoline), MORVANE_LINK_SUCCESS);

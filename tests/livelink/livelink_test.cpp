@@ -70,6 +70,11 @@ struct Intruder {
 // Whatever a peer sends instead of the right hello, its connection closes, nothing is delivered, and an
 // honest peer is served as before.
 TEST_F(LinkTest, PeersWithoutTheTokenAreClosedAndChangeNothing) {
+  // A short time for the hello, for the peer that says nothing.
+  ASSERT_EQ(morvane_link_shutdown(), MORVANE_LINK_SUCCESS);
+  setenv("MORVANE_LINK_TIMEOUT_MS", "500", 1);
+  ASSERT_EQ(morvane_link_init("Test Host"), MORVANE_LINK_SUCCESS);
+  ASSERT_EQ(morvane_link_add_trampoline(Mailbox::trampoline), MORVANE_LINK_SUCCESS);
   uint16_t port = openEndpoint();
   const Intruder intruders[] = {
       {"wrong token", [](const std::string& t) { return frame(kHelloType, std::string(t.size(), 'f') + "\nx"); }},

@@ -109,6 +109,10 @@ TEST(DirectoryListingFilters, RefusesMissingArgumentsAndFolders) {
   EXPECT_EQ(link_list_directory("/nonexistent-folder", nullptr, nullptr, &list), 1u);
   EXPECT_EQ(link_list_directory("/", nullptr, nullptr, nullptr), 1u);
   EXPECT_EQ(list, nullptr);
+  char* held[] = {nullptr};
+  list = held;
+  EXPECT_EQ(link_list_directory("/", nullptr, nullptr, &list), 1u);
+  EXPECT_EQ(list, held);
   link_clear_directory_list(nullptr);
 }
 

@@ -71,8 +71,9 @@ HostRun::HostRun(const std::string& name)
   chmod((mFolder + "/runtime").c_str(), 0700);
 }
 
+// A test that stopped early leaves no host serving behind it.
 HostRun::~HostRun() {
-  if (mHost > 0) finish();
+  if (mHost > 0) stop();
 }
 
 void HostRun::writeFile(const std::string& relative, const std::string& text, int mode) {
@@ -130,6 +131,8 @@ void HostRun::start(const std::string& script, const std::string& path) {
 bool HostRun::waitForOutput(const std::string& text) {
   for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
     if (readAll(mFolder + "/host.out").find(text) != std::string::npos) return true;
+    // A failed script stops, and the host would serve on without ever printing the text.
+    if (readAll(mFolder + "/host.err").find("// Error:") != std::string::npos) return false;
     int status;
     if (mHost <= 0 || waitpid(mHost, &status, WNOHANG) != 0) {
       mHost = -1;
@@ -163,6 +166,16 @@ int HostRun::finish() {
   mOut = readAll(mFolder + "/host.out");
   mErr = readAll(mFolder + "/host.err");
   return status;
+}
+
+void HostRun::stop() {
+  if (mHost > 0) {
+    kill(mHost, SIGKILL);
+    waitpid(mHost, nullptr, 0);
+    mHost = -1;
+  }
+  mOut = readAll(mFolder + "/host.out");
+  mErr = readAll(mFolder + "/host.err");
 }
 
 RawPeer::RawPeer(int port) {

@@ -18,13 +18,16 @@ class HostRun {
   void writeFile(const std::string& relative, const std::string& text, int mode = 0644);
   // Starts `mayahost -serve` on `script`; `path` becomes the host's PATH.
   void start(const std::string& script, const std::string& path = "/usr/bin:/bin");
-  // Waits until the host's standard output holds `text`; false when it ended first or took too long.
+  // Waits until the host's standard output holds `text`; false when it reported an error or ended first,
+  // or took too long.
   bool waitForOutput(const std::string& text);
   std::string announced(const std::string& key) const;
   // Runs link-send with `arguments`; its exit status, with its standard error in `*errors`.
   int linkSend(const std::vector<std::string>& arguments, std::string* errors = nullptr);
   // Waits for the host to end (killing it after a minute); its exit status. Output is in out()/err().
   int finish();
+  // Ends the host at once; its output so far is in out()/err().
+  void stop();
   const std::string& out() const { return mOut; }
   const std::string& err() const { return mErr; }
 

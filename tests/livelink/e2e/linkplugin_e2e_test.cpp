@@ -81,7 +81,10 @@ TEST(LinkPluginE2E, AnExampleArchiveSentWithLinkSendBecomesAGraphNode) {
   if (!std::filesystem::exists(mainPlugin) || !std::filesystem::exists(archive))
     GTEST_SKIP() << "needs the main plug-in and the example archives";
   HostRun host("example_archive");
-  host.start("loadPlugin morvanemaya;\n"
+  // The menu procedures come from MEL scripts installed beside the plug-in; empty ones serve here.
+  host.start("global proc MorvanePluginCreateMenuGui() {}\n"
+             "global proc MorvanePluginDestroyMenuGui() {}\n"
+             "loadPlugin morvanemaya;\n"
              "loadPlugin morvanelink;\n"
              "if (!`exists morvaneUtilityCreateAndLoad`) { print \"no load command\\n\"; quit -f; }\n"
              "print \"serving\\n\";\n"
@@ -89,7 +92,7 @@ TEST(LinkPluginE2E, AnExampleArchiveSentWithLinkSendBecomesAGraphNode) {
              "print (\"graph nodes: \" + size(`ls -type morvaneNode`) + \"\\n\");\n"
              "quit -f;\n");
   if (!host.waitForOutput("serving\n")) {
-    host.finish();
+    host.stop();
     if (host.out().find("no load command") != std::string::npos) GTEST_SKIP() << "the main plug-in lacks its load command";
     FAIL() << host.err();
   }

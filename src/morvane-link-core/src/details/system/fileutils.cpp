@@ -46,7 +46,8 @@ unsigned int default_filter(link_pathchar_t* name, const void*) { return !name |
 
 unsigned int link_list_directory(const link_pathchar_t* path, link_list_filter_fp filter_op, const void* data,
                                  link_pathchar_t*** elements) {
-  if (!path || !elements) return MORVANE_LINK_ERROR;
+  // A list still held in `*elements` is never overwritten (nor appended to).
+  if (!path || !elements || *elements) return MORVANE_LINK_ERROR;
   DIR* directory = opendir(path);
   if (!directory) return MORVANE_LINK_ERROR;
   link_list_filter_fp filter = filter_op ? filter_op : default_filter;
