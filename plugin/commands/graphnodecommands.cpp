@@ -1,7 +1,6 @@
 #include "commands/graphnodecommands.h"
 
 #include "commands/commandarguments.h"
-#include "core/melstring.h"
 #include "core/settings.h"
 #include "nodes/graphnode.h"
 #include "nodes/nodelookup.h"
@@ -49,11 +48,10 @@ MStatus CmdTextureUpdateOutputs::doIt(const MArgList& argumentList) {
   GraphNode* node = readNode(arguments);
   if (node == nullptr) return MStatus::kFailure;
   node->updateOutputs();
-  // Requests that arrived while this run was pending wait in the queue; once the run has finished they
-  // are submitted here, so the last edit of a drag always renders. The last result of a run can arrive
-  // just before the run is marked finished: then the update is queued again until it has.
-  if (!Core::Settings::instance().mEngine.submitPending())
-    MGlobal::executeCommandOnIdle("morvaneNodeUpdateOutputs " + Core::melStringLiteral(node->name()), false);
+  // Requests that arrived while this run was pending wait in the queue; once the run is over they are
+  // submitted, so the last edit of a drag always renders. (When the run is still pending here, the
+  // render callbacks submit them as soon as it has finished.)
+  Core::Settings::instance().mEngine.submitPending();
   return MStatus::kSuccess;
 }
 

@@ -240,6 +240,8 @@ bool GraphNode::changeGraph(unsigned int index, MDGModifier& modifier) {
   MObject self = thisMObject();
   syncInputAttributes(modifier, self, currentGraph(), true);
   syncOutputAttributes(modifier, self, currentGraph());
+  // The output size is the node's, not the graph's: the new graph renders at the node's current size.
+  setOutputSizeInput(*currentGraph());
   renderNow();
   MPlug(self, aCurrentGraph).setInt(static_cast<int>(mCurrentGraph));
   mBusy = false;

@@ -11,6 +11,7 @@
 #include "morvane/framework/inputimage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Qor {
@@ -32,8 +33,21 @@ bool fitsTextureRecord(unsigned int width, unsigned int height) {
          height <= std::numeric_limits<std::uint16_t>::max();
 }
 
-bool setInputImage(InputInstanceImage& input, void* pixels, unsigned int width, unsigned int height,
-                   std::uint8_t format) {
+// Whether the input already holds exactly these pixels: re-reading an unchanged texture must not
+// count as an edit, or every update would request the next render.
+bool holdsSameImage(const InputInstanceImage& input, const void* pixels, std::size_t size, unsigned int width,
+                    unsigned int height, std::uint8_t format) {
+  const InputImage::SPtr& current = input.getImage();
+  if (!current) return false;
+  Details::InputImageTokenBlend* stored = current->getToken().asBlend();
+  const MorvaneTexture& texture = current->getToken().texture();
+  return stored != nullptr && texture.width == width && texture.height == height && texture.format == format &&
+         stored->getSize() == size && std::memcmp(texture.pixels, pixels, size) == 0;
+}
+
+bool setInputImage(InputInstanceImage& input, void* pixels, std::size_t size, unsigned int width,
+                   unsigned int height, std::uint8_t format) {
+  if (holdsSameImage(input, pixels, size, width, height, format)) return true;
   MorvaneTexture texture{};
   texture.pixels = pixels;
   texture.width = static_cast<std::uint16_t>(width);
@@ -57,7 +71,8 @@ bool readFileTexture(const MObject& fileNode, InputInstanceImage& input) {
   if (!fitsTextureRecord(width, height) || image.depth() != (isFloat ? 16u : 4u)) return false;
   image.verticalFlip();
   void* pixels = isFloat ? static_cast<void*>(image.floatPixels()) : static_cast<void*>(image.pixels());
-  return pixels != nullptr && setInputImage(input, pixels, width, height, isFloat ? FormatRgba32F : FormatRgba8);
+  const std::size_t size = static_cast<std::size_t>(width) * height * image.depth();
+  return pixels != nullptr && setInputImage(input, pixels, size, width, height, isFloat ? FormatRgba32F : FormatRgba8);
 }
 
 // Output size exponent shifted by the sample-rate offset, limited to 32..4096 pixels.
@@ -103,8 +118,9 @@ bool sampleProceduralTexture(const MPlug& plug, const MPlug& source, InputInstan
     void* data = texture->rawData(rowPitch, slicePitch);
     const bool tightRows =
         rowPitch == static_cast<int>(description.fWidth * texture->bytesPerPixel());
+    const std::size_t size = static_cast<std::size_t>(rowPitch) * description.fHeight;
     if (data != nullptr && tightRows)
-      applied = setInputImage(input, data, description.fWidth, description.fHeight, format);
+      applied = setInputImage(input, data, size, description.fWidth, description.fHeight, format);
     MHWRender::MTexture::freeRawData(data);
   }
   manager->releaseTexture(texture);

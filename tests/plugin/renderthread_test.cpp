@@ -21,10 +21,8 @@ protected:
     MGlobal::executeCommand("scriptEditorInfo -e -suppressInfo true");
     ASSERT_TRUE(MGlobal::executeCommand("loadPlugin \"" MORVANE_PLUGIN_FILE "\""));
   }
-  static void TearDownTestSuite() {
-    MGlobal::executeCommand("file -f -new");
-    MGlobal::executeCommand("unloadPlugin morvanemaya");
-  }
+  // The plug-in stays loaded: the process exits with it, its renderer and its engine, as a host may.
+  static void TearDownTestSuite() { MGlobal::executeCommand("file -f -new"); }
   void SetUp() override {
     ASSERT_TRUE(MGlobal::executeCommand("file -f -new"));
     ASSERT_TRUE(MGlobal::executeCommand("createNode morvaneNode -n g"));

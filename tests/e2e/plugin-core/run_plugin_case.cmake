@@ -1,15 +1,33 @@
 cmake_minimum_required(VERSION 3.25)
-# Runs one case through the shared e2e runner, then compares the files the case leaves behind: every
+# Runs one case through the shared e2e runner, then checks the files the case leaves behind: every
 # file under NAME.expect/ must exist at the same relative path in the case's home folder with the same
-# text ("<home>" stands for the home folder).
+# text ("<home>" stands for the home folder); each line "A B" of NAME.differ names two files of the home
+# folder that must both exist and differ.
 #   -DHOST= -DCASE_DIR= -DNAME= -DWORK= -DPLUGIN_DIR= -DRUNNER=
 include("${RUNNER}")
-set(expect_dir "${CASE_DIR}/${NAME}.expect")
-if(NOT IS_DIRECTORY "${expect_dir}")
-  return()
-endif()
-file(GLOB_RECURSE expected_files RELATIVE "${expect_dir}" "${expect_dir}/*")
 set(failed "")
+if(EXISTS "${CASE_DIR}/${NAME}.differ")
+  file(STRINGS "${CASE_DIR}/${NAME}.differ" pairs)
+  foreach(pair ${pairs})
+    separate_arguments(files UNIX_COMMAND "${pair}")
+    list(GET files 0 first)
+    list(GET files 1 second)
+    if(NOT EXISTS "${WORK}/${first}" OR NOT EXISTS "${WORK}/${second}")
+      string(APPEND failed "${first} or ${second} was not written\n")
+      continue()
+    endif()
+    file(SHA256 "${WORK}/${first}" first_hash)
+    file(SHA256 "${WORK}/${second}" second_hash)
+    if(first_hash STREQUAL second_hash)
+      string(APPEND failed "${first} and ${second} are the same\n")
+    endif()
+  endforeach()
+endif()
+set(expect_dir "${CASE_DIR}/${NAME}.expect")
+set(expected_files "")
+if(IS_DIRECTORY "${expect_dir}")
+  file(GLOB_RECURSE expected_files RELATIVE "${expect_dir}" "${expect_dir}/*")
+endif()
 foreach(relative ${expected_files})
   file(READ "${expect_dir}/${relative}" expected)
   string(REPLACE "<home>" "${WORK}" expected "${expected}")
