@@ -2,10 +2,22 @@
 
 namespace mvn::engine {
 
+namespace {
+
+Registry* created = nullptr;
+
+// The registry goes when the library is unloaded, or at process exit only after every exit handler has
+// run: clients release their handles and contexts from their own exit handlers, registered before their
+// first engine call, which an ordinary static object would not outlive.
+__attribute__((destructor)) void destroyRegistry() {
+  delete created;
+  created = nullptr;
+}
+
+}  // namespace
+
 Registry& Registry::instance() {
-  // Never destroyed: clients release their handles and contexts from their own exit handlers, which may
-  // run after the library's static objects are gone.
-  static Registry* registry = new Registry;
+  static Registry* registry = created = new Registry;
   return *registry;
 }
 
