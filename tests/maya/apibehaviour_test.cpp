@@ -166,6 +166,32 @@ TEST_F(Arguments, TypedGettersReadUiUnitsAndObjects) {
   EXPECT_NE(db.getFlagArgument("-o", 1, list), MS::kSuccess) << "a missing argument fails";
 }
 
+TEST_F(Arguments, QueryFlagsTakeNoValuesUnlessDeclaredWithFullArguments) {
+  MSyntax syntax;
+  syntax.enableQuery();
+  syntax.addFlag("-v", "-value", MSyntax::kLong);
+  syntax.addFlag("-f", "-folder", MSyntax::kString);
+  syntax.makeFlagQueryWithFullArgs("-f", true);
+  syntax.setObjectType(MSyntax::kStringObjects);
+  MArgList args;
+  args.addFlag("q").addFlag("v").addArg(MString("slider1")).addFlag("f").addArg(MString("/tex/"));
+  MStatus status;
+  MArgDatabase db(syntax, args, &status);
+  ASSERT_EQ(status, MS::kSuccess) << errors();
+  EXPECT_TRUE(db.isQuery());
+  EXPECT_TRUE(db.isFlagSet("-v"));
+  EXPECT_EQ(db.flagArgumentString("-f", 0), MString("/tex/"));
+  MStringArray objects;
+  db.getObjects(objects);
+  ASSERT_EQ(objects.length(), 1u);
+  EXPECT_EQ(objects[0], MString("slider1"));
+
+  MArgList edit;
+  edit.addFlag("v").addArg(MString("slider1"));
+  MArgDatabase refused(syntax, edit, &status);
+  EXPECT_NE(status, MS::kSuccess) << "outside query mode the flag needs its integer";
+}
+
 TEST(Units, DistancesAndAnglesConvertBetweenUnits) {
   EXPECT_DOUBLE_EQ(MDistance(1, MDistance::kInches).asCentimeters(), 2.54);
   EXPECT_DOUBLE_EQ(MDistance(3, MDistance::kFeet).asYards(), 1);
@@ -217,6 +243,28 @@ TEST_F(NodeMessages, AboutToDeleteOperationsAreDoneAndUndoneWithTheDeletion) {
   EXPECT_EQ(printed("print (`objExists f` + \" \" + `objExists companion`);"), "1 1");
   ASSERT_TRUE(run("redo;"));
   EXPECT_EQ(printed("print (`objExists f` + \" \" + `objExists companion`);"), "0 0");
+  MMessage::removeCallback(id);
+}
+
+TEST_F(NodeMessages, ACallbackDeletingTheNodeItselfIsNotAskedAgain) {
+  ASSERT_TRUE(run("createNode file -n f;"));
+  MObject f = nodeNamed("f");
+  int asked = 0;
+  struct Context {
+    MObject node;
+    int* asked;
+  } context{f, &asked};
+  auto deleteItself = [](MObject&, MDGModifier& modifier, void* data) {
+    auto* c = static_cast<Context*>(data);
+    ++*c->asked;
+    modifier.deleteNode(c->node);
+  };
+  MCallbackId id = MNodeMessage::addNodeAboutToDeleteCallback(f, deleteItself, &context);
+  ASSERT_TRUE(run("delete f;")) << errors();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(printed("print `objExists f`;"), "0");
+  ASSERT_TRUE(run("undo;"));
+  EXPECT_EQ(printed("print `objExists f`;"), "1");
   MMessage::removeCallback(id);
 }
 

@@ -54,6 +54,7 @@ TEST_F(Fragments, MissingAndMalformedFilesAreRefusedWithTheReason) {
       {"testCheckerOutput.xml", true, "the root element is not \"fragment_graph\""},
       {"graphOfUnknownFragment.xml", true, "\"noSuchFragment\", which is not registered"},
       {"graphWithWrongPropertyType.xml", true, "which is no parameter of that type"},
+      {"deepNesting.xml", false, "elements are nested more than 256 deep"},
   };
   for (auto& c : cases) {
     mimpl::Session::get().log.clear();

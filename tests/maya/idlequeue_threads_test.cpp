@@ -1,4 +1,5 @@
-// MEL queued for idle time from other threads, as a render thread does, and run on the main thread.
+// MEL and tasks queued for idle time from other threads, as a render thread does, and run on the main
+// thread.
 #include "hostfixture.h"
 
 #include <maya/MGlobal.h>
@@ -39,6 +40,41 @@ TEST_F(IdleQueueThreads, CommandsQueuedFromManyThreadsAllRunInOrderPerThread) {
     ++count;
   }
   EXPECT_EQ(count, Threads * PerThread);
+}
+
+// Each task records the thread it ran on and its place in the queue.
+struct TaskRecord {
+  std::thread::id ranOn;
+  int order = -1;
+};
+int gTasksRun = 0;
+void recordTask(void* data) {
+  auto* record = static_cast<TaskRecord*>(data);
+  record->ranOn = std::this_thread::get_id();
+  record->order = gTasksRun++;
+}
+
+TEST_F(IdleQueueThreads, TasksQueuedFromAnotherThreadRunOnTheMainThreadInQueueOrder) {
+  constexpr int Tasks = 100;
+  std::vector<TaskRecord> records(Tasks);
+  gTasksRun = 0;
+  std::thread producer([&] {
+    for (int k = 0; k < Tasks; ++k) {
+      // Commands queued between the tasks keep their place among them.
+      if (k % 10 == 0) MGlobal::executeCommandOnIdle("print \"command\\n\";");
+      MGlobal::executeTaskOnIdle(recordTask, &records[k],
+                                 k % 2 ? MGlobal::kHighIdlePriority : MGlobal::kLowIdlePriority);
+    }
+  });
+  int drained = mimpl::Session::get().idle.run();
+  producer.join();
+  drained += mimpl::Session::get().idle.run();
+  EXPECT_EQ(drained, Tasks + Tasks / 10);
+  for (int k = 0; k < Tasks; ++k) {
+    EXPECT_EQ(records[k].ranOn, std::this_thread::get_id()) << k;
+    EXPECT_EQ(records[k].order, k);
+  }
+  EXPECT_EQ(MGlobal::executeTaskOnIdle(nullptr, nullptr), MS::kInvalidParameter);
 }
 
 }  // namespace

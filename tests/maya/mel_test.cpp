@@ -44,6 +44,9 @@ const ValidCase kValid[] = {
     {"createNode file -n f; createNode place2dTexture -n p; string $r = `connectAttr (\"p\" + \".outUV\") (\"f\" + \".uvCoord\")`;"
      "print `listConnections f.uvCoord`;", "p\n"},
     {"print (size(\"abc\") -1); print (size(\"abc\") - 1);", "22"},
+    // Boolean constants are numbers in expressions and words in command arguments.
+    {"int $b = true; print ($b + off + yes); if (false) print \"never\"; print (strcmp(\"x\", \"y\") < 0 ? on : no);"
+     "createNode file -n f; setAttr f.alphaIsLuminance true; print `getAttr f.alphaIsLuminance`;", "211"},
     // Numbers read and print in the same notation whatever the process's locale.
     {"print 0.5; print \" \"; print (1.0 / 3); print \" \"; print 1e20; print \" \"; print -2.25e-3;",
      "0.5 0.3333333333 1e+20 -0.00225"},
@@ -127,6 +130,8 @@ const InvalidCase kInvalid[] = {
     {"string $p[]; tokenize \"a b\" $q;", "\"$q\" is an undeclared variable.", ""},
     {"int $i[]; tokenize \"a b\" $i;", "tokenize: \"$i\" is not a string array.", ""},
     {"print (abs());", "Wrong number of arguments on call to abs.", ""},
+    {"string $s = \"aaaa\"; int $round; for ($round = 0; $round < 14; $round++) $s = substituteAllString($s, \"a\", \"aaaa\"); print \"never\";",
+     "substituteAllString: Out of memory.", ""},
     {"createNode file -n f; attributeQuery -n f -at nope;", "attributeQuery: No attribute named nope.", ""},
     {"scriptJob -kill 123456;", "scriptJob: job 123456 does not exist.", ""},
     {"scriptJob -ac nowhere.x \"print 1\";", "No object matches name: nowhere.x", ""},
@@ -175,15 +180,32 @@ TEST_F(Mel, AScriptThatSourcesItselfStopsWithAStackOverflow) {
   EXPECT_EQ(printed("global int $gDepth; print ($gDepth > 100);"), "1");
 }
 
+TEST_F(Mel, FileSystemCommandsSeeAndChangeTheFolder) {
+  std::string folder = scratchFolder();
+  for (const char* name : {"b.ma", "a.ma", "c.txt"}) std::ofstream(folder + "/" + name) << "x";
+  std::string f = "\"" + folder + "\"";
+  EXPECT_EQ(printed("print `getFileList -folder " + f + " -filespec \"*.ma\"`; print (size(`getFileList -folder \"/no/such\"`));"),
+            "a.ma\nb.ma\n0");
+  EXPECT_EQ(printed("print (\"\" + `filetest -f \"" + folder + "/a.ma\"` + `filetest -d " + f + "` + `filetest -f " + f + "`);"
+                    "print (\"\" + `sysFile -rename \"" + folder + "/d.ma\" \"" + folder + "/a.ma\"` + `filetest -f \"" + folder + "/d.ma\"`);"
+                    "print (\"\" + `sysFile -delete \"" + folder + "/d.ma\"` + `filetest -f \"" + folder + "/d.ma\"`);"
+                    "print (\"\" + `sysFile -makeDir \"" + folder + "/x/y\"` + `filetest -d \"" + folder + "/x/y\"`);"
+                    "print `sysFile -delete \"" + folder + "/none\"`;"),
+            "1101110110");
+  EXPECT_EQ(printed("float $t = `timerX`; pause -seconds 0.01; print (`timerX -startTime $t` >= 0.01);"), "1");
+}
+
 TEST_F(Mel, IdleCommandsQueuedDuringAPassRunInTheNext) {
   mimpl::Session& session = mimpl::Session::get();
   ASSERT_TRUE(run("evalDeferred \"print 1; evalDeferred \\\"print 3\\\";\"; evalDeferred -lowestPriority \"print 2\";"
                   "evalDeferred -evaluateNext \"print 0\";")) << errors();
+  // A C++ task (MGlobal::executeTaskOnIdle) keeps its place among the MEL commands.
+  session.idle.push([&session] { session.log.output("T"); });
   EXPECT_EQ(printed("print (size(`evalDeferred -list`));"), "3");
-  EXPECT_EQ(session.idle.run(), 3);
-  EXPECT_EQ(output(), "3012");
+  EXPECT_EQ(session.idle.run(), 4);
+  EXPECT_EQ(output(), "3012T");
   EXPECT_EQ(session.idle.run(), 1);
-  EXPECT_EQ(output(), "30123");
+  EXPECT_EQ(output(), "3012T3");
 }
 
 TEST_F(Mel, HostWaitProcessesTheIdleQueueUntilItsConditionHolds) {

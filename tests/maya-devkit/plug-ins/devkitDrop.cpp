@@ -31,8 +31,9 @@ class watchingDropCallback : public MExternalDropCallback {
   }
 };
 
+// One callback lives on the heap, the other is a static object destroyed only when the library goes.
 static dvkDropCallback* handler = nullptr;
-static watchingDropCallback* watcher = nullptr;
+static watchingDropCallback watcher;
 
 class dropLogCommand : public MPxCommand {
  public:
@@ -47,10 +48,9 @@ class dropLogCommand : public MPxCommand {
 MStatus initializePlugin(MObject obj) {
   MFnPlugin plugin(obj, "Devkit Tests", "1.0", "Any");
   handler = new dvkDropCallback;
-  watcher = new watchingDropCallback;
   MStatus status = MExternalDropCallback::addCallback(handler);
   if (MS::kSuccess != status) return status;
-  status = MExternalDropCallback::addCallback(watcher, 10);
+  status = MExternalDropCallback::addCallback(&watcher, 10);
   if (MS::kSuccess != status) return status;
   return plugin.registerCommand("dvkDropLog", dropLogCommand::creator);
 }
@@ -58,10 +58,8 @@ MStatus initializePlugin(MObject obj) {
 MStatus uninitializePlugin(MObject obj) {
   MFnPlugin plugin(obj);
   MExternalDropCallback::removeCallback(handler);
-  MExternalDropCallback::removeCallback(watcher);
+  MExternalDropCallback::removeCallback(&watcher);
   delete handler;
-  delete watcher;
   handler = nullptr;
-  watcher = nullptr;
   return plugin.deregisterCommand("dvkDropLog");
 }

@@ -11,10 +11,13 @@ OPENMAYA_NAMESPACE_OPEN
 class MSelectionList;
 class MObject;
 
+typedef void (*MTaskFunc)(void* data);
+
 class MGlobal {
  public:
   enum MMayaState { kInteractive, kBatch, kLibraryApp, kBaseUIMode };
   enum ListAdjustment { kReplaceList, kXORWithList, kAddToList, kRemoveFromList, kAddToHeadOfList };
+  enum MIdleTaskPriority { kVeryLowIdlePriority, kLowIdlePriority, kNormalIdlePriority, kHighIdlePriority };
 
   static MMayaState mayaState(MStatus* status = nullptr);
   static MString mayaVersion();
@@ -38,6 +41,10 @@ class MGlobal {
                                             bool undoEnabled = false, MStatus* status = nullptr);
   // Queues MEL text to run on the main thread when the application is idle. Safe from any thread.
   static MStatus executeCommandOnIdle(const MString& command, bool displayEnabled = false);
+  // Queues func(data) to run on the main thread when the application is idle, in the same queue as
+  // executeCommandOnIdle. Safe from any thread. Queued work runs in the order it was queued, whatever
+  // its priority.
+  static MStatus executeTaskOnIdle(MTaskFunc func, void* data, MIdleTaskPriority priority = kNormalIdlePriority);
 
   static void displayInfo(const MString& text);
   static void displayWarning(const MString& text);

@@ -49,6 +49,8 @@ class MSyntax {
     MString shortName, longName;
     std::vector<MArgType> arguments;
     bool multiUse = false;
+    // Takes its arguments in query mode too (makeFlagQueryWithFullArgs); others take none there.
+    bool queryWithArguments = false;
   };
   const std::vector<Flag>& flags() const;
   const std::vector<MArgType>& arguments() const;

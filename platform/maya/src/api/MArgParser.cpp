@@ -48,6 +48,11 @@ MArgParser::MArgParser(const MSyntax& syntax, const MArgList& arguments, MStatus
   };
   std::vector<unsigned int> positional;
   unsigned int n = arguments.length();
+  // In query mode flags name what is asked and take no values (unless declared with
+  // makeFlagQueryWithFullArgs), wherever -query stands.
+  if (syntax.queryEnabled())
+    for (unsigned int i = 0; i < n; ++i)
+      if (arguments.isFlag(i) && (arguments.itemText(i) == "-q" || arguments.itemText(i) == "-query")) mQuery = true;
   for (unsigned int i = 0; i < n; ++i) {
     if (!arguments.isFlag(i)) {
       positional.push_back(i);
@@ -70,6 +75,10 @@ MArgParser::MArgParser(const MSyntax& syntax, const MArgList& arguments, MStatus
           { fail(std::string("Flag '-") + name.asChar() + "' can only be used once."); return; }
     FlagUse use;
     use.shortName = flag->shortName;
+    if (mQuery && !flag->queryWithArguments) {
+      mFlagUses.push_back(use);
+      continue;
+    }
     for (MSyntax::MArgType type : flag->arguments) {
       unsigned int at = i + 1;
       if (at >= n || arguments.isFlag(at)) {

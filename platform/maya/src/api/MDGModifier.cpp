@@ -12,6 +12,7 @@
 #include <maya/MTime.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace mimpl {
@@ -77,9 +78,16 @@ struct DeleteNode : Operation {
     if (!node->inScene || node->type->defaultNodeType) return false;
     if (!before) {
       before = std::make_unique<MDGModifier>();
-      Session::get().callbacks.fireNodeAboutToDelete(node.get(), *before);
+      // A callback that deletes the node itself is not asked again for it.
+      static std::set<Node*> asking;
+      if (asking.insert(node.get()).second) {
+        Session::get().callbacks.fireNodeAboutToDelete(node.get(), *before);
+        before->doIt();
+        asking.erase(node.get());
+      }
+    } else {
+      before->doIt();
     }
-    before->doIt();
     if (!node->inScene) return true;  // a callback deleted it already
     name = node->name;
     connections = saveConnections(connectionsOf(node.get()));

@@ -84,6 +84,12 @@ MStatus MGlobal::executeCommandOnIdle(const MString& command, bool displayEnable
   return MStatus::kSuccess;
 }
 
+MStatus MGlobal::executeTaskOnIdle(MTaskFunc func, void* data, MIdleTaskPriority) {
+  if (!func) return MStatus::kInvalidParameter;
+  mimpl::Session::get().idle.push([func, data] { func(data); });
+  return MStatus::kSuccess;
+}
+
 void MGlobal::displayInfo(const MString& text) { mimpl::Session::get().log.info(text.asChar()); }
 void MGlobal::displayWarning(const MString& text) { mimpl::Session::get().log.warning(text.asChar()); }
 void MGlobal::displayError(const MString& text) { mimpl::Session::get().log.error(text.asChar()); }

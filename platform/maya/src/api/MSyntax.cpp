@@ -41,7 +41,14 @@ MStatus MSyntax::makeFlagMultiUse(const char* flag) {
   return MStatus::kInvalidParameter;
 }
 MStatus MSyntax::makeFlagQueryWithFullArgs(const char* flag, bool) {
-  return findFlag(MString(flag && flag[0] == '-' ? flag + 1 : flag)) ? MStatus::kSuccess : MStatus::kInvalidParameter;
+  MString name(flag && flag[0] == '-' ? flag + 1 : flag);
+  for (Flag& f : mFlags) {
+    if (f.shortName == name || f.longName == name) {
+      f.queryWithArguments = true;
+      return MStatus::kSuccess;
+    }
+  }
+  return MStatus::kInvalidParameter;
 }
 MStatus MSyntax::addArg(MArgType type) {
   // A kNoArg entry declares that the command takes no argument.

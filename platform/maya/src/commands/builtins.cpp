@@ -23,6 +23,7 @@ void registerBuiltinCommands(CommandRegistry& registry) {
   registerUiCommands(registry);
   registerDialogCommands(registry);
   registerEditorTemplateCommands(registry);
+  registerTimerCommand(registry);
 }
 
 }  // namespace mimpl

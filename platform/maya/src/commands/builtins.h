@@ -27,5 +27,6 @@ void registerScriptJobCommand(CommandRegistry& registry);
 void registerUiCommands(CommandRegistry& registry);
 void registerDialogCommands(CommandRegistry& registry);
 void registerEditorTemplateCommands(CommandRegistry& registry);
+void registerTimerCommand(CommandRegistry& registry);
 
 }  // namespace mimpl

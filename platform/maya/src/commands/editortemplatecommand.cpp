@@ -1,6 +1,7 @@
 // The attribute editor: hostAttributeEditor NODE builds the editor of a node by running the MEL
 // procedure AE<type>Template (sourced from AE<type>Template.mel when needed) inside a window
-// "attributeEditor", and prints the control tree it made. The procedure lays out the editor with
+// "attributeEditor", and prints the control tree it made; for another node of the type on show, the
+// controls follow the new node and the -callCustom replace procedures run. The procedure lays out the editor with
 // editorTemplate:
 //   -beginScrollLayout / -endScrollLayout, -beginLayout LABEL [-collapse BOOL] / -endLayout,
 //   [-label LABEL] -addControl ATTR [CHANGE_COMMAND], -suppress ATTR, -addSeparator,
@@ -81,13 +82,16 @@ class EditorTemplateCommand : public MPxCommand {
         runMel("separator", {});
       } else if (flag == "-ccu" || flag == "-callCustom") {
         std::string create = next(1);
+        UiModel::CustomControl custom{next(2), {}, session.ui.currentLayout()};
         std::vector<std::string> plugs;
         size_t k = 3;
         for (; i + k < items.size() && items[i + k][0] != '-'; ++k) {
           plugs.push_back(node->name + "." + items[i + k]);
+          custom.attributes.push_back(items[i + k]);
           build.shown.push_back(items[i + k]);
         }
         i += k - 1;
+        build.customs.push_back(custom);
         if (!runMel(create, plugs)) return MStatus::kFailure;
       } else if (flag == "-aec" || flag == "-addExtraControls") {
         if (!addExtraControls(*node)) return MStatus::kFailure;
@@ -141,19 +145,51 @@ class HostAttributeEditorCommand : public MPxCommand {
       return MStatus::kFailure;
     }
     UiModel& ui = session.ui;
-    ui.remove(kEditorWindow);
-    std::string error;
-    std::string window = ui.create("window", kEditorWindow, "", true, error);
-    ui.find(window)->values["title"] = mel::Value::ofString("Attribute Editor: " + node->name);
-    ui.create("columnLayout", "", window, true, error);
-    ui.editor = UiModel::EditorBuild{node->name, {}, {}};
-    bool ok = runMel("AE" + node->type->name + "Template", {node->name});
-    ui.editor = UiModel::EditorBuild{};
-    if (!ok) return MStatus::kFailure;
-    std::string tree = ui.dump(window);
+    UiElement* shown = ui.find(kEditorWindow);
+    bool switching = shown && ui.editorShown.type == node->type->name && !ui.editorShown.node.empty();
+    if (switching) {
+      if (!switchNode(ui, *node)) return MStatus::kFailure;
+    } else {
+      ui.remove(kEditorWindow);
+      std::string error;
+      std::string window = ui.create("window", kEditorWindow, "", true, error);
+      ui.create("columnLayout", "", window, true, error);
+      ui.editor = UiModel::EditorBuild{node->name, node->type->name, {}, {}, {}};
+      bool ok = runMel("AE" + node->type->name + "Template", {node->name});
+      ui.editorShown = ok ? ui.editor : UiModel::EditorBuild{};
+      ui.editor = UiModel::EditorBuild{};
+      if (!ok) return MStatus::kFailure;
+    }
+    UiElement* window = ui.find(kEditorWindow);
+    window->values["title"] = mel::Value::ofString("Attribute Editor: " + node->name);
+    std::string tree = ui.dump(window->path);
     session.log.output(tree);
     setResult(MString(tree.c_str()));
     return MStatus::kSuccess;
+  }
+
+ private:
+  // The editor on show takes another node of its type: the controls bound with -attribute follow it,
+  // and each -callCustom replace procedure runs with the new node's plugs, in the layout it was made in.
+  static bool switchNode(UiModel& ui, const Node& node) {
+    std::string before = ui.editorShown.node + ".";
+    std::vector<std::string> pending{kEditorWindow};
+    for (size_t k = 0; k < pending.size(); ++k) {
+      UiElement* element = ui.find(pending[k]);
+      if (!element) continue;
+      auto bound = element->values.find("attribute");
+      if (bound != element->values.end() && bound->second.asString().rfind(before, 0) == 0)
+        bound->second = mel::Value::ofString(node.name + "." + bound->second.asString().substr(before.size()));
+      pending.insert(pending.end(), element->children.begin(), element->children.end());
+    }
+    ui.editorShown.node = node.name;
+    for (auto& custom : ui.editorShown.customs) {
+      std::vector<std::string> plugs;
+      for (auto& attribute : custom.attributes) plugs.push_back(node.name + "." + attribute);
+      if (ui.find(custom.layout)) ui.setParent(custom.layout, false);
+      if (!runMel(custom.replaceProcedure, plugs)) return false;
+    }
+    return true;
   }
 };
 

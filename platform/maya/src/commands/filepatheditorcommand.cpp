@@ -36,6 +36,9 @@ class FilePathEditorCommand : public MPxCommand {
     s.addFlag("-r", "-repath", MSyntax::kString);
     s.addFlag("-rs", "-replaceString", MSyntax::kString, MSyntax::kString);
     s.addFlag("-f", "-force");
+    // The folder is given in query mode too.
+    s.makeFlagQueryWithFullArgs("-lf", false);
+    s.makeFlagQueryWithFullArgs("-ld", false);
     s.setObjectType(MSyntax::kStringObjects, 0);
     return s;
   }

@@ -1,5 +1,6 @@
-// filetest and sysFile: what scripts ask of the file system.
+// filetest, sysFile and getFileList: what scripts ask of the file system.
 #include "commands/builtins.h"
+#include "dg/scene.h"
 #include "system/session.h"
 
 #include <maya/MArgDatabase.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -89,11 +91,47 @@ class SysFileCommand : public MPxCommand {
   }
 };
 
+// getFileList -folder DIR [-filespec PATTERN]: the names of DIR's entries matching the wildcard, sorted;
+// an empty list for a missing folder.
+class GetFileListCommand : public MPxCommand {
+ public:
+  static void* creator() { return new GetFileListCommand; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.addFlag("-fld", "-folder", MSyntax::kString);
+    s.addFlag("-fs", "-filespec", MSyntax::kString);
+    return s;
+  }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    MString folder, pattern = "*";
+    if (!db.getFlagArgument("-fld", 0, folder)) {
+      Session::get().log.error("getFileList: give -folder.");
+      return MStatus::kFailure;
+    }
+    db.getFlagArgument("-fs", 0, pattern);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto& entry : std::filesystem::directory_iterator(folder.asChar(), error)) {
+      std::string name = entry.path().filename().string();
+      if (wildcardMatch(pattern.asChar(), name.c_str())) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    MStringArray out;
+    for (auto& n : names) out.append(MString(n.c_str()));
+    setResult(out);
+    return MStatus::kSuccess;
+  }
+};
+
 }  // namespace
 
 void registerFileSystemCommands(CommandRegistry& registry) {
   registry.add({"filetest", FiletestCommand::creator, FiletestCommand::syntax, ""});
   registry.add({"sysFile", SysFileCommand::creator, SysFileCommand::syntax, ""});
+  registry.add({"getFileList", GetFileListCommand::creator, GetFileListCommand::syntax, ""});
 }
 
 }  // namespace mimpl

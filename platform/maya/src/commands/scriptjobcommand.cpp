@@ -1,9 +1,10 @@
 // scriptJob: MEL run when something happens.
 //   scriptJob -attributeChange NODE.ATTR SCRIPT | -event NAME SCRIPT | -nodeDeleted NODE SCRIPT |
-//             -timeChange SCRIPT [-runOnce BOOL] [-killWithScene] [-parent UI]   -> the job number
+//             -timeChange SCRIPT [-runOnce BOOL] [-killWithScene] [-parent UI [-replacePrevious]]
+//             -> the job number
 //   scriptJob -kill N [-force] | -killAll | -exists N | -listJobs | -listEvents
 // A job's script runs when its condition occurs; -runOnce jobs end after one run, -killWithScene
-// jobs when a new scene starts.
+// jobs when a new scene starts, -parent jobs when their interface element is deleted.
 #include "commands/builtins.h"
 #include "commands/helpers.h"
 #include "system/session.h"
@@ -29,6 +30,7 @@ struct Job {
   std::string script;
   std::string attribute;    // -attributeChange: the attribute's long and short names
   std::string attributeShort;
+  std::string parent;  // -parent: the job ends with this interface element
   bool runOnce = false;
   bool killWithScene = false;
   MCallbackId callback = 0;
@@ -53,14 +55,27 @@ class Jobs {
     mJobs.erase(it);
     return true;
   }
+  void killParentedTo(const std::string& parent) {
+    std::vector<int> doomed;
+    for (auto& [number, job] : mJobs)
+      if (job.parent == parent) doomed.push_back(number);
+    for (int number : doomed) kill(number);
+  }
   void killAll() {
     while (!mJobs.empty()) kill(mJobs.begin()->first);
   }
-  bool exists(int number) const { return mJobs.count(number) != 0; }
-  const std::map<int, Job>& all() const { return mJobs; }
+  bool exists(int number) {
+    endOrphans();
+    return mJobs.count(number) != 0;
+  }
+  const std::map<int, Job>& all() {
+    endOrphans();
+    return mJobs;
+  }
 
   // Runs a job's script; a -runOnce job ends first, so that its script may start it again.
   void run(int number) {
+    endOrphans();
     auto it = mJobs.find(number);
     if (it == mJobs.end()) return;
     std::string script = it->second.script;
@@ -69,6 +84,13 @@ class Jobs {
   }
 
  private:
+  // Jobs whose -parent element was deleted end with it.
+  void endOrphans() {
+    std::vector<int> doomed;
+    for (auto& [number, job] : mJobs)
+      if (!job.parent.empty() && !Session::get().ui.find(job.parent)) doomed.push_back(number);
+    for (int number : doomed) kill(number);
+  }
   static void killSceneJobs(void* self) {
     auto& jobs = static_cast<Jobs*>(self)->mJobs;
     std::vector<int> doomed;
@@ -123,6 +145,7 @@ class ScriptJobCommand : public MPxCommand {
     s.addFlag("-ro", "-runOnce", MSyntax::kBoolean);
     s.addFlag("-kws", "-killWithScene");
     s.addFlag("-p", "-parent", MSyntax::kString);
+    s.addFlag("-rp", "-replacePrevious");
     s.addFlag("-per", "-permanent");
     s.addFlag("-pro", "-protected");
     s.addFlag("-cu", "-compressUndo", MSyntax::kBoolean);
@@ -175,6 +198,17 @@ class ScriptJobCommand : public MPxCommand {
     }
     Job job;
     db.getFlagArgument("-ro", 0, job.runOnce);
+    MString parent;
+    if (db.getFlagArgument("-p", 0, parent)) {
+      UiElement* element = session.ui.find(parent.asChar());
+      if (!element || session.state == MGlobal::kBatch) {
+        session.log.error(std::string("scriptJob: the parent '") + parent.asChar() + "' does not exist.");
+        return MStatus::kFailure;
+      }
+      job.parent = element->path;
+      // -replacePrevious: the parent's earlier jobs end, as when a layout is rebuilt.
+      if (db.isFlagSet("-rp")) jobs.killParentedTo(job.parent);
+    }
     job.killWithScene = db.isFlagSet("-kws");
     MString target, script;
     std::string kind;

@@ -62,11 +62,17 @@ const Flag kFlags[] = {
     {"-mb", "-menuBar", MSyntax::kBoolean},       {"-sl", "-select", MSyntax::kLong},
     {"-aob", "-allowOptionBoxes", MSyntax::kBoolean}, {"-pmc", "-postMenuCommand", MSyntax::kString},
     {"-dt", "-docTag", MSyntax::kString},         {"-bgc", "-backgroundColor", MSyntax::kString},
+    // Queried only.
+    {"-ni", "-numberOfItems", MSyntax::kNoArg},   {"-ill", "-itemListLong", MSyntax::kNoArg},
+    {"-ils", "-itemListShort", MSyntax::kNoArg},
 };
 
 class UiCommand : public MPxCommand {
  public:
   explicit UiCommand(const Kind& kind) : mKind(kind) {}
+  // Queries name flags without their values, which the syntax would read as values; doIt checks
+  // creations and edits against the syntax itself.
+  bool hasSyntax() const override { return false; }
   static MSyntax syntax() {
     MSyntax s;
     s.enableQuery();
@@ -103,6 +109,7 @@ class UiCommand : public MPxCommand {
         return MStatus::kFailure;
       }
       store(db, *element);
+      if (std::string(mKind.name) == "optionMenu") selectByLabel(*element);
       return MStatus::kSuccess;
     }
     MString parent;
@@ -129,7 +136,7 @@ class UiCommand : public MPxCommand {
   static std::string key(const char* longName) { return longName + 1; }
   void store(const MArgDatabase& db, UiElement& element) const {
     for (auto& f : kFlags) {
-      if (!db.isFlagSet(f.shortName) || std::string(f.shortName) == "-p") continue;
+      if (!db.isFlagSet(f.shortName) || std::string(f.shortName) == "-p" || f.type == MSyntax::kNoArg) continue;
       mel::Value v;
       if (f.type == MSyntax::kBoolean) {
         bool b = false;
@@ -169,6 +176,7 @@ class UiCommand : public MPxCommand {
       session.log.error(std::string(mKind.name) + ": Object '" + name + "' not found.");
       return MStatus::kFailure;
     }
+    if (std::string(mKind.name) == "optionMenu" && queryOptionMenu(*element, flag)) return MStatus::kSuccess;
     for (auto& f : kFlags) {
       if (flag != f.shortName && flag != f.longName) continue;
       if (std::string(f.shortName) == "-p") {
@@ -190,6 +198,44 @@ class UiCommand : public MPxCommand {
     }
     session.log.error(std::string(mKind.name) + ": cannot query '" + flag + "'.");
     return MStatus::kFailure;
+  }
+  // An option menu's value is the label of its selected item (-select, from 1; the first by default).
+  static int selectedItem(const UiElement& menu) {
+    auto it = menu.values.find("select");
+    return it == menu.values.end() ? 1 : static_cast<int>(it->second.asInt());
+  }
+  static std::string itemLabel(const UiElement& item) {
+    auto it = item.values.find("label");
+    return it == item.values.end() ? item.name : it->second.asString();
+  }
+  bool queryOptionMenu(UiElement& menu, const std::string& flag) const {
+    UiModel& ui = Session::get().ui;
+    if (flag == "-v" || flag == "-value") {
+      int selected = selectedItem(menu);
+      bool inRange = selected >= 1 && static_cast<size_t>(selected) <= menu.children.size();
+      setResult(MString(inRange ? itemLabel(*ui.find(menu.children[static_cast<size_t>(selected - 1)])).c_str() : ""));
+    } else if (flag == "-sl" || flag == "-select") {
+      setResult(menu.children.empty() ? 0 : selectedItem(menu));
+    } else if (flag == "-ni" || flag == "-numberOfItems") {
+      setResult(static_cast<int>(menu.children.size()));
+    } else if (flag == "-ill" || flag == "-itemListLong" || flag == "-ils" || flag == "-itemListShort") {
+      MStringArray items;
+      bool full = flag == "-ill" || flag == "-itemListLong";
+      for (auto& child : menu.children) items.append(MString(full ? child.c_str() : ui.find(child)->name.c_str()));
+      setResult(items);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  // optionMenu -edit -value LABEL selects the item with that label.
+  static void selectByLabel(UiElement& menu) {
+    auto value = menu.values.find("value");
+    if (value == menu.values.end()) return;
+    for (size_t k = 0; k < menu.children.size(); ++k)
+      if (itemLabel(*Session::get().ui.find(menu.children[k])) == value->second.asString())
+        menu.values["select"] = mel::Value::ofInt(static_cast<long long>(k + 1));
+    menu.values.erase(value);
   }
   const Kind& mKind;
 };
@@ -245,7 +291,12 @@ class DeleteUiCommand : public MPxCommand {
   static void* creator() { return new DeleteUiCommand; }
   static MSyntax syntax() {
     MSyntax s;
-    for (const char* flag : {"-wnd", "-lay", "-ctl", "-m", "-mi"}) s.addFlag(flag, flag);
+    s.addFlag("-wnd", "-window");
+    s.addFlag("-lay", "-layout");
+    s.addFlag("-ctl", "-control");
+    s.addFlag("-m", "-menu");
+    s.addFlag("-mi", "-menuItem");
+    s.addFlag("-pmn", "-panel");
     s.setObjectType(MSyntax::kStringObjects, 1);
     return s;
   }

@@ -22,6 +22,12 @@ struct Function {
 
 // Regular expressions backtrack recursively: longer subjects are refused instead of risking the stack.
 constexpr size_t kMaxRegexSubject = 16384;
+// Results that would be larger are refused before they are built, as the interpreter refuses values.
+constexpr size_t kMaxResultBytes = size_t(64) << 20;
+
+void checkSize(const std::string& name, size_t bytes) {
+  if (bytes > kMaxResultBytes) throw FunctionError{name + ": Out of memory."};
+}
 
 std::regex compile(const std::string& name, const std::string& pattern, const std::string& subject) {
   if (subject.size() > kMaxRegexSubject) throw FunctionError{name + ": the string is too long for a regular expression."};
@@ -109,6 +115,9 @@ const std::map<std::string, Function>& functions() {
       {"substituteAllString", {3, 3, [](const Arguments& a) {
          std::string s = a[0].asString(), before = a[1].asString(), after = a[2].asString();
          if (before.empty()) return Value::ofString(s);
+         size_t count = 0;
+         for (size_t at = s.find(before); at != std::string::npos; at = s.find(before, at + before.size())) ++count;
+         if (after.size() > before.size()) checkSize("substituteAllString", s.size() + count * (after.size() - before.size()));
          std::string out;
          size_t at = 0;
          for (size_t next; (next = s.find(before, at)) != std::string::npos; at = next + before.size())
@@ -152,6 +161,9 @@ const std::map<std::string, Function>& functions() {
       {"stringArrayToString", {2, 2, [](const Arguments& a) {
          std::string out, separator = a[1].asString();
          auto items = strings(a[0]);
+         size_t bytes = items.size() * separator.size();
+         for (auto& item : items) bytes += item.size();
+         checkSize("stringArrayToString", bytes);
          for (size_t k = 0; k < items.size(); ++k) out += (k ? separator : "") + items[k];
          return Value::ofString(out);
        }}},

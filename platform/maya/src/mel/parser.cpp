@@ -570,7 +570,18 @@ class Parser {
       int line = lx.line();
       std::string name = lx.readIdentifier();
       lx.skipSpace();
-      if (lx.peek() != '(') lx.fail("Syntax error: \"" + name + "\" used as a value; call it as " + name + "(...)");
+      if (lx.peek() != '(') {
+        // MEL's boolean constants; in command arguments they stay words.
+        for (const auto& [word, value] : {std::pair<const char*, int>{"true", 1}, {"false", 0}, {"on", 1},
+                                          {"off", 0}, {"yes", 1}, {"no", 0}}) {
+          if (name != word) continue;
+          auto n = make(Kind::Literal);
+          n->line = line;
+          n->value = Value::ofInt(value);
+          return n;
+        }
+        lx.fail("Syntax error: \"" + name + "\" used as a value; call it as " + name + "(...)");
+      }
       return call(name, line);
     }
     lx.fail("Syntax error: unexpected \"" + std::string(1, c) + "\"");

@@ -31,10 +31,12 @@ QtState& state() {
 bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 // Qt's warnings reach the user as the application's warnings; notices about what the headless
-// platform cannot do are no fault of the code that triggers them.
+// platform cannot do, or about the environment the host was started in (no runtime folder), are no
+// fault of the code that triggers them.
 void forwardQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtDebugMsg || type == QtInfoMsg) return;
   if (text == "This plugin does not support propagateSizeHints()") return;
+  if (text.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set")) return;
   Session::get().log.warning("Qt: " + text.toStdString());
 }
 }  // namespace

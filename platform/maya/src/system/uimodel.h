@@ -51,12 +51,20 @@ class UiModel {
   std::vector<Answer> answers;
   std::string promptText;  // what the last promptDialog returned as its text
 
-  // The attribute editor being built by an AE<type>Template procedure (hostAttributeEditor).
-  struct EditorBuild {
-    std::string node;                       // the node it shows; empty when none is being built
-    std::vector<std::string> shown, suppressed;
+  // The attribute editor being built by an AE<type>Template procedure (hostAttributeEditor), and the
+  // one on show: its -callCustom replace procedures run when it switches to another node of the type.
+  struct CustomControl {
+    std::string replaceProcedure;
+    std::vector<std::string> attributes;
+    std::string layout;  // where the controls were made
   };
-  EditorBuild editor;
+  struct EditorBuild {
+    std::string node;  // the node it shows; empty when none is being built (or shown)
+    std::string type;
+    std::vector<std::string> shown, suppressed;
+    std::vector<CustomControl> customs;
+  };
+  EditorBuild editor, editorShown;
 
  private:
   std::string uniqueName(const std::string& kind);

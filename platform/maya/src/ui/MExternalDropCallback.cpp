@@ -15,9 +15,11 @@ struct Registration {
   std::string plugin;  // the plug-in that added it, empty otherwise
 };
 
+// Never destroyed: callback objects are often statics of plug-ins that stay loaded until exit, and
+// their destructors remove them from here after ordinary statics are gone.
 std::vector<Registration>& registered() {
-  static std::vector<Registration> callbacks;
-  return callbacks;
+  static auto* callbacks = new std::vector<Registration>;
+  return *callbacks;
 }
 
 std::vector<Registration>::iterator findRegistration(MExternalDropCallback* callback) {
