@@ -12,7 +12,16 @@ foreach(dir bin plug-ins resources icons licenses scripts)
   file(MAKE_DIRECTORY "${MORVANE_MODULE_DIR}/${dir}")
 endforeach()
 file(MAKE_DIRECTORY "${MORVANE_TOOL_DIR}" "${MORVANE_EXAMPLES_DIR}")
-file(WRITE "${MORVANE_MODULE_DIR}/morvane.mod" "+ morvane ${PROJECT_VERSION} .\n")
+# The module description: Maya 2018 on Linux takes the module whose folder holds this file (a relative
+# path, so the build tree and an installed copy read the same text), with its plug-ins, MEL scripts and
+# icons on the search paths and its resources on the plug-in resource path.
+set(MORVANE_MODULE_VERSION 2.1.0)
+file(WRITE "${MORVANE_MODULE_DIR}/morvane.mod"
+  "+ MAYAVERSION:2018 PLATFORM:linux morvane ${MORVANE_MODULE_VERSION} .\n"
+  "plug-ins: plug-ins\n"
+  "scripts: scripts\n"
+  "icons: icons\n"
+  "MAYA_PLUG_IN_RESOURCE_PATH +:= resources\n")
 
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${MORVANE_MODULE_BIN}")

@@ -6,11 +6,15 @@
 #include "core/startuplog.h"
 #include "nodes/graphnode.h"
 #include "nodes/outputnode.h"
+#include "shading/outputshading.h"
+#include "ui/externaldropcallback.h"
+#include "ui/filetranslator.h"
 
 #include "commands/commandgroups.h"
 
 #include <maya/MCallbackIdArray.h>
 #include <maya/MEventMessage.h>
+#include <maya/MExternalDropCallback.h>
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
 #include <maya/MMessage.h>
@@ -27,6 +31,11 @@ using namespace Qor::Maya;
 const char* const Vendor = "Kalvo";
 const char* const RequiredApiVersion = "Any";
 
+const char* const TranslatorName = "Morvane";
+
+// Lives as long as the library; registered while the plug-in is loaded with a working engine.
+UI::ExternalDropCallback gDropCallback;
+
 MCallbackId gQuitCallback = 0;
 MCallbackId gWorkspaceCallback = 0;
 
@@ -39,13 +48,17 @@ void onWorkspaceChanged(void*) {
 
 // Each group is registered only when the one before it succeeded.
 void registerCommandGroups(MFnPlugin& plugin) {
-  (void)(Commands::registerGraphNodeCommands(plugin) && Commands::registerQueryCommands(plugin) &&
-         Commands::registerOutputCommands(plugin));
+  (void)(Commands::registerUtilityCommands(plugin) && Commands::registerSettingsCommands(plugin) &&
+         Commands::registerGraphNodeCommands(plugin) && Commands::registerPresetCommands(plugin) &&
+         Commands::registerQueryCommands(plugin) && Commands::registerOutputCommands(plugin) &&
+         Commands::registerUiCommands(plugin));
 }
 
 void deregisterCommandGroups(MFnPlugin& plugin) {
-  (void)(Commands::deregisterGraphNodeCommands(plugin) && Commands::deregisterQueryCommands(plugin) &&
-         Commands::deregisterOutputCommands(plugin));
+  (void)(Commands::deregisterUtilityCommands(plugin) && Commands::deregisterSettingsCommands(plugin) &&
+         Commands::deregisterGraphNodeCommands(plugin) && Commands::deregisterPresetCommands(plugin) &&
+         Commands::deregisterQueryCommands(plugin) && Commands::deregisterOutputCommands(plugin) &&
+         Commands::deregisterUiCommands(plugin));
 }
 
 }  // namespace
@@ -63,9 +76,16 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
 
   registerCommandGroups(plugin);
 
+  plugin.registerFileTranslator(TranslatorName, nullptr, &UI::FileTranslator::creator, nullptr, nullptr, true,
+                                MFnPlugin::kDefaultDataLocation);
+
   const std::string pluginFolder = plugin.loadPath().asChar();
   const std::string applicationFolder = Core::getApplicationFolder();
-  if (Core::Settings::instance().initialize(pluginFolder, applicationFolder)) status = MStatus::kSuccess;
+  if (Core::Settings::instance().initialize(pluginFolder, applicationFolder)) {
+    Shading::registerOutputShading();
+    MExternalDropCallback::addCallback(&gDropCallback);
+    status = MStatus::kSuccess;
+  }
 
   Core::writeStartupLog(applicationFolder.c_str(), status == MStatus::kSuccess);
 
@@ -85,6 +105,10 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
   plugin.deregisterNode(Nodes::OutputNode::id);
 
   deregisterCommandGroups(plugin);
+
+  Shading::deregisterOutputShading();
+  MExternalDropCallback::removeCallback(&gDropCallback);
+  plugin.deregisterFileTranslator(TranslatorName);
 
   const std::string applicationFolder = Core::getApplicationFolder();
 

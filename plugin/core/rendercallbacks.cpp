@@ -1,6 +1,7 @@
 #include "core/rendercallbacks.h"
 
 #include "core/melstring.h"
+#include "core/settings.h"
 
 #include "nodes/graphnode.h"
 
@@ -13,6 +14,14 @@ namespace Maya {
 namespace Core {
 namespace Details {
 
+namespace {
+
+void submitPendingRenders(void*) {
+  if (Settings* settings = Settings::existing()) settings->mEngine.submitPending();
+}
+
+}  // namespace
+
 RenderCallbacks::~RenderCallbacks() = default;
 
 void RenderCallbacks::outputComputed(MorvaneAir::UInt, std::size_t, const MorvaneAir::GraphInstance* graphInstance,
@@ -23,6 +32,10 @@ void RenderCallbacks::outputComputed(MorvaneAir::UInt, std::size_t, const Morvan
   const auto* node = static_cast<const Nodes::GraphNode*>(graphInstance->mHostData);
   if (node == nullptr) return;
   MGlobal::executeCommandOnIdle("morvaneNodeUpdateOutputs " + melStringLiteral(node->renderName()), false);
+}
+
+void RenderCallbacks::runFinished(MorvaneAir::UInt, std::size_t) {
+  MGlobal::executeTaskOnIdle(&submitPendingRenders, nullptr);
 }
 
 }  // namespace Details

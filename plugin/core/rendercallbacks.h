@@ -1,5 +1,5 @@
-// The plug-in's renderer callbacks: finished outputs are announced to Maya's main thread through the
-// idle queue.
+// The plug-in's renderer callbacks: finished outputs and finished runs are announced to Maya's main
+// thread through the idle queue.
 #pragma once
 
 #include "morvane/framework/rendercallbacks.h"
@@ -15,6 +15,9 @@ public:
   // Render thread: queues "morvaneNodeUpdateOutputs <node>" for the graph node of the instance.
   void outputComputed(MorvaneAir::UInt runUid, std::size_t userData, const MorvaneAir::GraphInstance* graphInstance,
                       MorvaneAir::OutputInstance* outputInstance) override;
+  // Render thread: once a run is no longer pending, the requests that waited for it are submitted on the
+  // main thread, so the last edit of a burst always renders.
+  void runFinished(MorvaneAir::UInt runUid, std::size_t userData) override;
 };
 
 }  // namespace Details

@@ -1,18 +1,15 @@
 #include "core/settings.h"
 
+#include "core/fileio.h"
 #include "core/folders.h"
 #include "core/resolution.h"
 
 #include <maya/MGlobal.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace Qor {
 namespace Maya {
@@ -30,7 +27,9 @@ const char* const ConfigKeys[Key_Count] = {"EngineType", "MemoryAmount", "CoreCo
                                            "BakeType",   "CacheType",    "CacheFolder", "BlockingRenders"};
 
 // Longest line read at once; a longer one is read in pieces, each taken as a line.
-constexpr int MaxLineLength = 1023;
+constexpr std::size_t MaxLineLength = 1023;
+// A configuration file is a few hundred bytes; anything beyond this is not one.
+constexpr std::size_t MaxConfigSize = 1u << 20;
 
 int toInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
@@ -104,12 +103,18 @@ bool Settings::initialize(const std::string& pluginFolder, const std::string& ap
 }
 
 bool Settings::readConfig(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+  std::string text;
+  if (!readRegularFile(path, MaxConfigSize, text)) return false;
   std::string values[Key_Count];
   bool present[Key_Count] = {};
   char line[MaxLineLength + 1];
-  while (std::fgets(line, sizeof line, file) != nullptr) {
+  for (std::size_t start = 0; start < text.size();) {
+    // One line with its newline, or a piece of at most MaxLineLength characters of a longer one.
+    const std::size_t newline = text.find('\n', start);
+    const std::size_t length = std::min((newline == std::string::npos ? text.size() : newline + 1) - start, MaxLineLength);
+    text.copy(line, length, start);
+    line[length] = '\0';
+    start += length;
     int key = Key_Count;
     std::string value;
     if (parseLine(line, key, value) && !present[key]) {
@@ -117,7 +122,6 @@ bool Settings::readConfig(const std::string& path) {
       values[key] = value;
     }
   }
-  std::fclose(file);
 
   if (present[Key_EngineType]) {
     mEngineType = static_cast<EngineType>(clampInt(toInt(values[Key_EngineType]), 0, 1));
@@ -150,30 +154,10 @@ void Settings::writeConfig(const std::string& path) const {
       std::to_string(mFiletype),                     std::to_string(mCacheType),
       mCacheFolder.asChar(),                         mBlockingRenders ? "1" : "0"};
 
-  // A temporary file beside the configuration, created exclusively, then renamed over it: a crash or a
-  // full disk never leaves a truncated configuration.
-  std::string temporary;
-  int descriptor = -1;
-  for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-    temporary = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(attempt);
-    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) return;
-  }
-  if (descriptor < 0) return;
-  std::FILE* file = ::fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-    return;
-  }
-  bool written = true;
-  for (int key = 0; key < Key_Count; ++key) {
-    const std::string line = std::string(ConfigKeys[key]) + ":" + lines[key] + "\n";
-    written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
-  }
-  written = written && ::fsync(::fileno(file)) == 0;
-  written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+  std::string text;
+  for (int key = 0; key < Key_Count; ++key) text += std::string(ConfigKeys[key]) + ":" + lines[key] + "\n";
+  // Beside the configuration and renamed over it: a crash or a full disk never leaves a truncated file.
+  writeFileAtomically(path, text);
 }
 
 void Settings::saveAndRelease() {

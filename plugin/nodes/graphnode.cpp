@@ -1,6 +1,7 @@
 // Graph node life cycle, callbacks, archive loading, rendering and outputs.
 #include "nodes/graphnode.h"
 
+#include "core/fileio.h"
 #include "core/folders.h"
 #include "core/rendermessages.h"
 #include "core/resolution.h"
@@ -24,10 +25,8 @@
 
 #include "morvane/framework/renderresult.h"
 
-#include <fstream>
-#include <iterator>
-#include <exception>
-#include <vector>
+#include <new>
+#include <string>
 
 namespace Qor {
 namespace Maya {
@@ -40,18 +39,18 @@ namespace {
 // Formats the engine may deliver for image outputs; no forced mipmaps.
 constexpr std::uint32_t AllowedOutputFormats = 0x60F;
 
+// No valid archive is larger: the archive reader refuses more than 256 MiB of content.
+constexpr std::size_t MaxArchiveFileSize = 512u << 20;
+
 UniquePtr<PackageDesc> loadPackageFile(const MString& path) {
   try {
-    std::ifstream file(path.asChar(), std::ios::binary);
-    if (!file) return nullptr;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return nullptr;
+    std::string bytes;
+    if (!Core::readRegularFile(path.asChar(), MaxArchiveFileSize, bytes) || bytes.empty()) return nullptr;
     OutputOptions options;
     options.mAllowedFormats = AllowedOutputFormats;
     options.mMipmap = 0;
     return makeUnique<PackageDesc>(bytes.data(), bytes.size(), options);
-  } catch (const std::exception&) {
-    // Unreadable paths (folders, devices) and archives too large for memory give no package.
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }

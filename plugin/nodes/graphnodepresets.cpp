@@ -1,20 +1,25 @@
 // Input states and presets of the graph node; the presets of every graph are kept in "intern_presets".
 #include "nodes/graphnode.h"
 
+#include "core/fileio.h"
+
 #include <maya/MFnStringArrayData.h>
 #include <maya/MPlug.h>
 #include <maya/MStringArray.h>
 
-#include <fstream>
-#include <iterator>
-#include <exception>
 #include <sstream>
+#include <string>
 
 namespace Qor {
 namespace Maya {
 namespace Nodes {
 
 using namespace MorvaneAir;
+
+namespace {
+// Preset files are a few kilobytes; their text also goes into the scene through intern_presets.
+constexpr std::size_t MaxPresetFileSize = 16u << 20;
+}  // namespace
 
 void ensurePresetLabel(Preset& preset) {
   if (preset.mLabel.empty() && preset.mPackageUrl.size() > 6) preset.mLabel = preset.mPackageUrl.substr(6);
@@ -111,24 +116,17 @@ bool GraphNode::writePresetFile(const MString& path, const std::set<unsigned int
   Presets selected;
   for (unsigned int index : indices)
     if (index < stored.size()) selected.push_back(stored[index]);
-  std::ofstream file(path.asChar(), std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  writePresets(file, selected);
-  return true;
+  std::ostringstream text;
+  writePresets(text, selected);
+  return Core::writeFileAtomically(path.asChar(), text.str());
 }
 
 bool GraphNode::loadPresetFile(const MString& path) {
   if (currentGraph() == nullptr || mCurrentGraph >= mPresetLists.size()) return false;
-  string text;
-  try {
-    std::ifstream file(path.asChar(), std::ios::binary);
-    if (!file) return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    return false;
-  }
+  std::string text;
+  if (!Core::readRegularFile(path.asChar(), MaxPresetFileSize, text)) return false;
   Presets parsed;
-  if (!parsePresets(parsed, text)) return false;
+  if (!parsePresets(parsed, string(text.c_str(), text.size()))) return false;
   for (Preset& preset : parsed) {
     ensurePresetLabel(preset);
     mPresetLists[mCurrentGraph].push_back(preset);

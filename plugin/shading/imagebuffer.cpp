@@ -1,12 +1,13 @@
 #include "shading/imagebuffer.h"
 
+#include "core/fileio.h"
+
 #include <maya/MImage.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace Qor {
 namespace Maya {
@@ -144,10 +145,7 @@ bool ImageBuffer::writeImageFile(const MString& path) const {
   const std::size_t dot = target.rfind('.');
   const std::string format = dot == std::string::npos ? std::string() : target.substr(dot);
   // Written beside the target and renamed over it, so a reader never sees a half-written file.
-  const std::size_t slash = target.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::string temporary = target.substr(0, nameStart) + "." + target.substr(nameStart) + ".tmp" +
-                                std::to_string(::getpid()) + format;
+  const std::string temporary = Core::temporaryPathBeside(target);
   if (image.writeToFile(temporary.c_str(), format.c_str()) && std::rename(temporary.c_str(), target.c_str()) != 0)
     std::remove(temporary.c_str());
   return true;

@@ -18,6 +18,10 @@ endif()
 set(ENV{HOME} "${WORK}")
 unset(ENV{MAYA_APP_DIR})
 set(ENV{MAYA_PLUG_IN_PATH} "${PLUGIN_DIR}")
+# A plug-in built into a module (PLUGIN_DIR = MODULE/plug-ins) finds its module's scripts and environment
+# through the module, as an installed Maya does; the caller's own MAYA_MODULE_PATH stays out of the cases.
+get_filename_component(module_folder "${PLUGIN_DIR}" DIRECTORY)
+set(ENV{MAYA_MODULE_PATH} "${module_folder}")
 # Headless: Qt runs offscreen and modal dialogs close on their own.
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})

@@ -21,8 +21,11 @@ protected:
     MGlobal::executeCommand("scriptEditorInfo -e -suppressInfo true");
     ASSERT_TRUE(MGlobal::executeCommand("loadPlugin \"" MORVANE_PLUGIN_FILE "\""));
   }
-  // The plug-in stays loaded: the process exits with it, its renderer and its engine, as a host may.
-  static void TearDownTestSuite() { MGlobal::executeCommand("file -f -new"); }
+  // Unloaded before the process exits, as Maya does at quit.
+  static void TearDownTestSuite() {
+    MGlobal::executeCommand("file -f -new");
+    MGlobal::executeCommand("unloadPlugin morvanemaya");
+  }
   void SetUp() override {
     ASSERT_TRUE(MGlobal::executeCommand("file -f -new"));
     ASSERT_TRUE(MGlobal::executeCommand("createNode morvaneNode -n g"));

@@ -1,0 +1,263 @@
+// The preset commands and their registration, in this order.
+#include "commands/presetcommands.h"
+
+#include "commands/commandarguments.h"
+#include "commands/commandgroups.h"
+#include "commands/commandsyntaxes.h"
+#include "commands/commandtable.h"
+#include "nodes/graphnode.h"
+#include "nodes/nodelookup.h"
+
+#include <maya/MArgDatabase.h>
+
+#include <set>
+
+namespace Qor {
+namespace Maya {
+namespace Commands {
+namespace Details {
+
+using MorvaneAir::Preset;
+using Nodes::GraphNode;
+
+namespace {
+
+const char* const PresetIndexFlag = "-pri";
+const char* const PresetIndexFlagLong = "-presetIndex";
+
+GraphNode* readNode(const MArgDatabase& arguments) {
+  MString name;
+  return readString(arguments, 0, name) ? Nodes::findGraphNode(name) : nullptr;
+}
+
+GraphNode* readNodeAndIndex(const MArgDatabase& arguments, unsigned int& index) {
+  MString name;
+  const bool nameRead = readString(arguments, 0, name);
+  const bool indexRead = readIndex(arguments, 1, index);
+  return nameRead && indexRead ? Nodes::findGraphNode(name) : nullptr;
+}
+
+MStatus statusOf(bool success) { return success ? MStatus::kSuccess : MStatus::kFailure; }
+
+}  // namespace
+
+// --- morvaneNodeCreatePreset
+
+void* CmdTextureCreatePreset::creator() { return new CmdTextureCreatePreset; }
+CmdTextureCreatePreset::~CmdTextureCreatePreset() = default;
+
+MStatus CmdTextureCreatePreset::doIt(const MArgList& argumentList) {
+  const MArgDatabase arguments(syntax(), argumentList);
+  MString label;
+  const bool labelRead = readString(arguments, 1, label);
+  GraphNode* node = readNode(arguments);
+  if (node == nullptr || !labelRead || label.length() == 0) return MStatus::kFailure;
+  mNodeName = node->name();
+  if (!node->createPreset(label.asChar())) return MStatus::kFailure;
+  node->getPreset(node->getPresetCount() - 1, mPreset);
+  return MStatus::kSuccess;
+}
+
+MStatus CmdTextureCreatePreset::undoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  return statusOf(node != nullptr && node->getPresetCount() > 0 && node->removePreset(node->getPresetCount() - 1));
+}
+
+MStatus CmdTextureCreatePreset::redoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  return statusOf(node != nullptr && node->appendPreset(mPreset));
+}
+
+bool CmdTextureCreatePreset::isUndoable() const { return true; }
+bool CmdTextureCreatePreset::hasSyntax() const { return true; }
+
+// --- morvaneNodeRemovePreset
+
+void* CmdTextureRemovePreset::creator() { return new CmdTextureRemovePreset; }
+CmdTextureRemovePreset::~CmdTextureRemovePreset() = default;
+
+MStatus CmdTextureRemovePreset::doIt(const MArgList& argumentList) {
+  const MArgDatabase arguments(syntax(), argumentList);
+  GraphNode* node = readNodeAndIndex(arguments, mIndex);
+  if (node == nullptr || !node->getPreset(mIndex, mPreset)) return MStatus::kFailure;
+  mNodeName = node->name();
+  return statusOf(node->removePreset(mIndex));
+}
+
+MStatus CmdTextureRemovePreset::undoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  return statusOf(node != nullptr && node->insertPreset(mPreset, mIndex));
+}
+
+MStatus CmdTextureRemovePreset::redoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  return statusOf(node != nullptr && node->removePreset(mIndex));
+}
+
+bool CmdTextureRemovePreset::isUndoable() const { return true; }
+bool CmdTextureRemovePreset::hasSyntax() const { return true; }
+
+// --- morvaneNodeApplyPreset
+
+void* CmdTextureApplyPreset::creator() { return new CmdTextureApplyPreset; }
+CmdTextureApplyPreset::~CmdTextureApplyPreset() = default;
+
+MStatus CmdTextureApplyPreset::doIt(const MArgList& argumentList) {
+  const MArgDatabase arguments(syntax(), argumentList);
+  unsigned int index = 0;
+  GraphNode* node = readNodeAndIndex(arguments, index);
+  if (node == nullptr) return MStatus::kFailure;
+  mNodeName = node->name();
+  node->captureState(mBefore);
+  if (!node->getPreset(index, mApplied)) return MStatus::kFailure;
+  return statusOf(node->applyPreset(index));
+}
+
+MStatus CmdTextureApplyPreset::undoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  return statusOf(node != nullptr && node->applyState(mBefore));
+}
+
+MStatus CmdTextureApplyPreset::redoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  return statusOf(node != nullptr && node->applyState(mApplied));
+}
+
+bool CmdTextureApplyPreset::isUndoable() const { return true; }
+bool CmdTextureApplyPreset::hasSyntax() const { return true; }
+
+// --- morvaneNodeEditPreset
+
+void* CmdTextureEditPreset::creator() { return new CmdTextureEditPreset; }
+CmdTextureEditPreset::~CmdTextureEditPreset() = default;
+
+MStatus CmdTextureEditPreset::doIt(const MArgList& argumentList) {
+  const MArgDatabase arguments(syntax(), argumentList);
+  GraphNode* node = readNodeAndIndex(arguments, mIndex);
+  if (node == nullptr || !node->getPreset(mIndex, mBefore)) return MStatus::kFailure;
+  mAfter = mBefore;
+  node->captureState(mAfter);
+  mNodeName = node->name();
+  return statusOf(node->setPreset(mAfter, mIndex));
+}
+
+MStatus CmdTextureEditPreset::undoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  return statusOf(node != nullptr && node->setPreset(mBefore, mIndex));
+}
+
+MStatus CmdTextureEditPreset::redoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  return statusOf(node != nullptr && node->setPreset(mAfter, mIndex));
+}
+
+bool CmdTextureEditPreset::isUndoable() const { return true; }
+bool CmdTextureEditPreset::hasSyntax() const { return true; }
+
+// --- morvaneNodeLoadPresetFile
+
+void* CmdTextureLoadPresetFile::creator() { return new CmdTextureLoadPresetFile; }
+CmdTextureLoadPresetFile::~CmdTextureLoadPresetFile() = default;
+
+MStatus CmdTextureLoadPresetFile::doIt(const MArgList& argumentList) {
+  const MArgDatabase arguments(syntax(), argumentList);
+  MString path;
+  const bool pathRead = readString(arguments, 1, path);
+  GraphNode* node = readNode(arguments);
+  if (node == nullptr || !pathRead || path.length() == 0) return MStatus::kFailure;
+  const unsigned int firstAdded = node->getPresetCount();
+  if (!node->loadPresetFile(path)) return MStatus::kFailure;
+  mNodeName = node->name();
+  const unsigned int count = node->getPresetCount();
+  for (unsigned int index = firstAdded; index < count; ++index) {
+    Preset preset;
+    node->getPreset(index, preset);
+    mAdded.push_back(preset);
+  }
+  return MStatus::kSuccess;
+}
+
+MStatus CmdTextureLoadPresetFile::undoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  if (node == nullptr) return MStatus::kFailure;
+  for (std::size_t k = 0; k < mAdded.size() && node->getPresetCount() > 0; ++k)
+    node->removePreset(node->getPresetCount() - 1);
+  return MStatus::kSuccess;
+}
+
+MStatus CmdTextureLoadPresetFile::redoIt() {
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  if (node == nullptr) return MStatus::kFailure;
+  for (const Preset& preset : mAdded) node->appendPreset(preset);
+  return MStatus::kSuccess;
+}
+
+bool CmdTextureLoadPresetFile::isUndoable() const { return true; }
+bool CmdTextureLoadPresetFile::hasSyntax() const { return true; }
+
+// --- morvaneNodeWritePresetFile
+
+void* CmdTextureWritePresetFile::creator() { return new CmdTextureWritePresetFile; }
+CmdTextureWritePresetFile::~CmdTextureWritePresetFile() = default;
+
+MSyntax CmdTextureWritePresetFile::createSyntax() {
+  MSyntax syntax = nodeIndexSyntax();
+  syntax.addArg(MSyntax::kString);
+  syntax.addFlag(PresetIndexFlag, PresetIndexFlagLong, MSyntax::kUnsigned);
+  syntax.makeFlagMultiUse(PresetIndexFlag);
+  return syntax;
+}
+
+MStatus CmdTextureWritePresetFile::doIt(const MArgList& argumentList) {
+  const MArgDatabase arguments(syntax(), argumentList);
+  unsigned int index = 0;
+  MString path;
+  const bool pathRead = readString(arguments, 2, path);
+  GraphNode* node = readNodeAndIndex(arguments, index);
+  if (node == nullptr || !pathRead) return MStatus::kFailure;
+  std::set<unsigned int> indices{index};
+  const unsigned int uses = arguments.numberOfFlagUses(PresetIndexFlag);
+  for (unsigned int use = 0; use < uses; ++use) {
+    // A use whose value does not read as an integer is skipped.
+    MArgList flagArguments;
+    if (arguments.getFlagArgumentList(PresetIndexFlag, use, flagArguments) != MStatus::kSuccess) continue;
+    MStatus status;
+    const int extra = flagArguments.asInt(0, &status);
+    if (status == MStatus::kSuccess) indices.insert(static_cast<unsigned int>(extra));
+  }
+  return statusOf(node->writePresetFile(path, indices));
+}
+
+bool CmdTextureWritePresetFile::isUndoable() const { return false; }
+bool CmdTextureWritePresetFile::hasSyntax() const { return true; }
+
+}  // namespace Details
+
+namespace {
+
+using namespace Details;
+
+const CommandEntry PresetCommands[] = {
+    {"morvaneNodeCreatePreset", CmdTextureCreatePreset::creator, nodeTextSyntax},
+    {"morvaneNodeRemovePreset", CmdTextureRemovePreset::creator, nodeIndexSyntax},
+    {"morvaneNodeApplyPreset", CmdTextureApplyPreset::creator, nodeTextSyntax},
+    {"morvaneNodeEditPreset", CmdTextureEditPreset::creator, nodeIndexSyntax},
+    {"morvaneNodeLoadPresetFile", CmdTextureLoadPresetFile::creator, nodeTextSyntax},
+    {"morvaneNodeWritePresetFile", CmdTextureWritePresetFile::creator, CmdTextureWritePresetFile::createSyntax},
+};
+
+}  // namespace
+
+MStatus registerPresetCommands(MFnPlugin& plugin) {
+  registerCommandTable(plugin, PresetCommands);
+  return MStatus::kSuccess;
+}
+
+MStatus deregisterPresetCommands(MFnPlugin& plugin) {
+  deregisterCommandTable(plugin, PresetCommands);
+  return MStatus::kSuccess;
+}
+
+}  // namespace Commands
+}  // namespace Maya
+}  // namespace Qor

@@ -1,0 +1,118 @@
+// The preset commands: they manage the presets a graph node stores for its current graph. The undoable
+// ones keep full copies of the presets they change and find their node again by name in undo and redo.
+#pragma once
+
+#include <maya/MArgList.h>
+#include <maya/MPxCommand.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+#include <maya/MSyntax.h>
+
+#include "morvane/framework/preset.h"
+
+namespace Qor {
+namespace Maya {
+namespace Commands {
+namespace Details {
+
+// morvaneNodeCreatePreset node label: a new preset of the current input values.
+class CmdTextureCreatePreset : public MPxCommand {
+public:
+  static void* creator();
+  ~CmdTextureCreatePreset() override;
+  MStatus doIt(const MArgList& argumentList) override;
+  MStatus undoIt() override;
+  MStatus redoIt() override;
+  bool isUndoable() const override;
+  bool hasSyntax() const override;
+
+private:
+  MString mNodeName;
+  MorvaneAir::Preset mPreset;
+};
+
+// morvaneNodeRemovePreset node index
+class CmdTextureRemovePreset : public MPxCommand {
+public:
+  static void* creator();
+  ~CmdTextureRemovePreset() override;
+  MStatus doIt(const MArgList& argumentList) override;
+  MStatus undoIt() override;
+  MStatus redoIt() override;
+  bool isUndoable() const override;
+  bool hasSyntax() const override;
+
+private:
+  MString mNodeName;
+  MorvaneAir::Preset mPreset;
+  unsigned int mIndex = 0;
+};
+
+// morvaneNodeApplyPreset node index: the stored preset's values; inputs it does not set go back to
+// their defaults.
+class CmdTextureApplyPreset : public MPxCommand {
+public:
+  static void* creator();
+  ~CmdTextureApplyPreset() override;
+  MStatus doIt(const MArgList& argumentList) override;
+  MStatus undoIt() override;
+  MStatus redoIt() override;
+  bool isUndoable() const override;
+  bool hasSyntax() const override;
+
+private:
+  MString mNodeName;
+  MorvaneAir::Preset mBefore;
+  MorvaneAir::Preset mApplied;
+};
+
+// morvaneNodeEditPreset node index: appends the current non-default values to the stored preset.
+class CmdTextureEditPreset : public MPxCommand {
+public:
+  static void* creator();
+  ~CmdTextureEditPreset() override;
+  MStatus doIt(const MArgList& argumentList) override;
+  MStatus undoIt() override;
+  MStatus redoIt() override;
+  bool isUndoable() const override;
+  bool hasSyntax() const override;
+
+private:
+  MString mNodeName;
+  MorvaneAir::Preset mBefore;
+  MorvaneAir::Preset mAfter;
+  unsigned int mIndex = 0;
+};
+
+// morvaneNodeLoadPresetFile node path: appends every preset of the file.
+class CmdTextureLoadPresetFile : public MPxCommand {
+public:
+  static void* creator();
+  ~CmdTextureLoadPresetFile() override;
+  MStatus doIt(const MArgList& argumentList) override;
+  MStatus undoIt() override;
+  MStatus redoIt() override;
+  bool isUndoable() const override;
+  bool hasSyntax() const override;
+
+private:
+  MString mNodeName;
+  MorvaneAir::Presets mAdded;
+};
+
+// morvaneNodeWritePresetFile node index path [-presetIndex index]...: writes the presets at those
+// indices, each once and in ascending order.
+class CmdTextureWritePresetFile : public MPxCommand {
+public:
+  static void* creator();
+  static MSyntax createSyntax();
+  ~CmdTextureWritePresetFile() override;
+  MStatus doIt(const MArgList& argumentList) override;
+  bool isUndoable() const override;
+  bool hasSyntax() const override;
+};
+
+}  // namespace Details
+}  // namespace Commands
+}  // namespace Maya
+}  // namespace Qor

@@ -1,0 +1,163 @@
+// The settings commands and their registration, in this order.
+#include "commands/settingscommands.h"
+
+#include "commands/commandarguments.h"
+#include "commands/commandgroups.h"
+#include "commands/commandtable.h"
+#include "core/resolution.h"
+
+#include <maya/MSyntax.h>
+
+#include <cstdint>
+
+namespace Qor {
+namespace Maya {
+namespace Commands {
+namespace Details {
+
+bool readSettingArgument(const MArgDatabase& arguments, bool& value) {
+  return arguments.getCommandArgument(0, value) == MStatus::kSuccess;
+}
+
+bool readSettingArgument(const MArgDatabase& arguments, MString& value) { return readString(arguments, 0, value); }
+
+namespace {
+
+// The engine type's name as the settings interface shows it; null for a value that names no engine.
+const char* engineTypeName(int type) {
+  switch (type) {
+    case Core::EngineType_CPU: return "CPU";
+    case Core::EngineType_GPU: return "GPU";
+    default: return nullptr;
+  }
+}
+
+void setEngineTypeResult(int type) {
+  const char* name = engineTypeName(type);
+  if (name != nullptr) MPxCommand::setResult(name);
+}
+
+}  // namespace
+
+void* CmdGetEngineType::creator() { return new CmdGetEngineType; }
+CmdGetEngineType::~CmdGetEngineType() = default;
+MStatus CmdGetEngineType::doIt(const MArgList&) {
+  setEngineTypeResult(Core::Settings::instance().mEngineType);
+  return MStatus::kSuccess;
+}
+bool CmdGetEngineType::isUndoable() const { return true; }
+
+void* CmdGetLoadedEngine::creator() { return new CmdGetLoadedEngine; }
+CmdGetLoadedEngine::~CmdGetLoadedEngine() = default;
+MStatus CmdGetLoadedEngine::doIt(const MArgList&) {
+  setEngineTypeResult(Core::Settings::instance().mLoadedEngineType);
+  return MStatus::kSuccess;
+}
+bool CmdGetLoadedEngine::isUndoable() const { return true; }
+
+void* CmdGetLoadedBlockingRendering::creator() { return new CmdGetLoadedBlockingRendering; }
+CmdGetLoadedBlockingRendering::~CmdGetLoadedBlockingRendering() = default;
+MStatus CmdGetLoadedBlockingRendering::doIt(const MArgList&) {
+  setResult(Core::Settings::instance().mLoadedBlockingRenders);
+  return MStatus::kSuccess;
+}
+bool CmdGetLoadedBlockingRendering::isUndoable() const { return true; }
+
+}  // namespace Details
+
+namespace {
+
+using namespace Details;
+using Core::EngineType;
+using Core::Settings;
+
+MSyntax noArgumentSyntax() {
+  MSyntax syntax;
+  syntax.addArg(MSyntax::kNoArg);
+  return syntax;
+}
+
+MSyntax unsignedArgumentSyntax() {
+  MSyntax syntax;
+  syntax.addArg(MSyntax::kUnsigned);
+  return syntax;
+}
+
+MSyntax stringArgumentSyntax() {
+  MSyntax syntax;
+  syntax.addArg(MSyntax::kString);
+  return syntax;
+}
+
+const CommandEntry SettingsCommands[] = {
+    {"morvaneGetVersion", CmdAcquireSetting<const char*, const char* const, &Settings::mVersion>::creator,
+     noArgumentSyntax},
+    {"morvaneGetEngineType", CmdGetEngineType::creator, noArgumentSyntax},
+    {"morvaneGetLoadedEngine", CmdGetLoadedEngine::creator, noArgumentSyntax},
+    {"morvaneGetLoadedBlockingRendering", CmdGetLoadedBlockingRendering::creator, noArgumentSyntax},
+    {"morvaneSetEngineType",
+     CmdSetTransformedSetting<EngineType, &Settings::mEngineType, &clampInteger<EngineType, int, 0, 1>>::creator,
+     unsignedArgumentSyntax},
+    {"morvaneGetMemoryAmount", CmdAcquireSetting<unsigned int, std::uint64_t, &Settings::mMemoryAmount>::creator,
+     noArgumentSyntax},
+    {"morvaneSetMemoryAmount",
+     CmdSetTransformedSetting<std::uint64_t, &Settings::mMemoryAmount,
+                              &clampInteger<std::uint64_t, std::uint64_t, 512, 65536>>::creator,
+     unsignedArgumentSyntax},
+    {"morvaneGetCoreCount", CmdAcquireSetting<unsigned int, std::uint64_t, &Settings::mCoreCount>::creator,
+     noArgumentSyntax},
+    {"morvaneSetCoreCount",
+     CmdSetTransformedSetting<std::uint64_t, &Settings::mCoreCount,
+                              &clampInteger<std::uint64_t, std::uint64_t, 1, 32>>::creator,
+     unsignedArgumentSyntax},
+    {"morvaneGetGlobalWidth",
+     CmdAcquireSetting<unsigned int, std::uint32_t, &Settings::mGlobalResolutionW>::creator, noArgumentSyntax},
+    {"morvaneSetGlobalWidth",
+     CmdSetTransformedSetting<std::uint32_t, &Settings::mGlobalResolutionW, &Core::qorMayaConvertPowerOfTwo>::creator,
+     unsignedArgumentSyntax},
+    {"morvaneGetGlobalHeight",
+     CmdAcquireSetting<unsigned int, std::uint32_t, &Settings::mGlobalResolutionH>::creator, noArgumentSyntax},
+    {"morvaneSetGlobalHeight",
+     CmdSetTransformedSetting<std::uint32_t, &Settings::mGlobalResolutionH, &Core::qorMayaConvertPowerOfTwo>::creator,
+     unsignedArgumentSyntax},
+    {"morvaneGetLockResolution", CmdAcquireSetting<bool, bool, &Settings::mLockResolution>::creator,
+     noArgumentSyntax},
+    {"morvaneSetLockResolution", CmdSetSetting<bool, &Settings::mLockResolution>::creator, unsignedArgumentSyntax},
+    {"morvaneGetAutoBakeDefault", CmdAcquireSetting<bool, bool, &Settings::mAutoBake>::creator, noArgumentSyntax},
+    {"morvaneSetAutoBakeDefault", CmdSetSetting<bool, &Settings::mAutoBake>::creator, unsignedArgumentSyntax},
+    {"morvaneGetWorkflow", CmdAcquireSetting<MString, MString, &Settings::mWorkflow>::creator, noArgumentSyntax},
+    {"morvaneSetWorkflow", CmdSetSetting<MString, &Settings::mWorkflow>::creator, stringArgumentSyntax},
+    {"morvaneGetBakeType", CmdAcquireSetting<unsigned int, std::uint32_t, &Settings::mFiletype>::creator,
+     noArgumentSyntax},
+    {"morvaneSetBakeType",
+     CmdSetTransformedSetting<std::uint32_t, &Settings::mFiletype, &clampInteger<std::uint32_t, int, 0, 2>>::creator,
+     unsignedArgumentSyntax},
+    {"morvaneGetCacheFolder", CmdAcquireSetting<MString, MString, &Settings::mCacheFolder>::creator,
+     noArgumentSyntax},
+    {"morvaneSetCacheFolder", CmdSetSetting<MString, &Settings::mCacheFolder>::creator, stringArgumentSyntax},
+    {"morvaneGetBakeLocationDefault", CmdAcquireSetting<unsigned int, std::uint32_t, &Settings::mCacheType>::creator,
+     noArgumentSyntax},
+    {"morvaneSetBakeLocationDefault",
+     CmdSetTransformedSetting<std::uint32_t, &Settings::mCacheType, &clampInteger<std::uint32_t, int, 0, 2>>::creator,
+     unsignedArgumentSyntax},
+    {"morvaneGetBlockingRendering", CmdAcquireSetting<bool, bool, &Settings::mBlockingRenders>::creator,
+     noArgumentSyntax},
+    {"morvaneSetBlockingRendering", CmdSetSetting<bool, &Settings::mBlockingRenders>::creator,
+     unsignedArgumentSyntax},
+};
+
+}  // namespace
+
+MStatus registerSettingsCommands(MFnPlugin& plugin) {
+  registerCommandTable(plugin, SettingsCommands);
+  return MStatus::kSuccess;
+}
+
+MStatus deregisterSettingsCommands(MFnPlugin& plugin) {
+  deregisterCommandTable(plugin, SettingsCommands);
+  return MStatus::kSuccess;
+}
+
+}  // namespace Commands
+}  // namespace Maya
+}  // namespace Qor
