@@ -7,6 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 # NAME.images lists checks, one a line, file names relative to the case's home folder (quoted when
 # they hold spaces):
 #   image FILE WIDTH HEIGHT CHANNELS   the file has that size and channel count and is not one flat colour
+#   image-min FILE WIDTH HEIGHT CHANNELS  the same with at least that size (a dialog that grows to fit its
+#                                      texts, whose width depends on fonts and the build's hash)
 #   same FILE_A FILE_B                 the two files hold the same pixels
 #   differ FILE_A FILE_B               their pixels differ
 set(ENV{MORVANE_EXAMPLES} "${EXAMPLES}")
@@ -29,7 +31,7 @@ file(STRINGS "${checks}" lines)
 foreach(line IN LISTS lines)
   separate_arguments(words UNIX_COMMAND "${line}")
   list(GET words 0 kind)
-  if(kind STREQUAL "image")
+  if(kind STREQUAL "image" OR kind STREQUAL "image-min")
     list(GET words 1 name)
     list(SUBLIST words 2 3 expected)
     execute_process(COMMAND "${OIIOTOOL}" --stats "${WORK}/${name}" RESULT_VARIABLE s OUTPUT_VARIABLE info
@@ -39,8 +41,14 @@ foreach(line IN LISTS lines)
       continue()
     endif()
     set(got "${CMAKE_MATCH_1};${CMAKE_MATCH_2};${CMAKE_MATCH_3}")
-    if(NOT got STREQUAL expected)
+    list(GET expected 0 width)
+    list(GET expected 1 height)
+    list(GET expected 2 channels)
+    if(kind STREQUAL "image" AND NOT got STREQUAL expected)
       string(APPEND failed "${name}: size and channels ${got}, expected ${expected}\n")
+    elseif(kind STREQUAL "image-min" AND (CMAKE_MATCH_1 LESS width OR CMAKE_MATCH_2 LESS height
+                                           OR NOT CMAKE_MATCH_3 EQUAL channels))
+      string(APPEND failed "${name}: size and channels ${got}, expected at least ${expected}\n")
     endif()
     if(NOT info MATCHES "Constant: No")
       string(APPEND failed "${name}: the image is one flat colour\n")
