@@ -2,6 +2,7 @@
 // references, argument parsing, physical element access, node messages, unit conversions.
 #include "dg/node.h"
 #include "hostfixture.h"
+#include "scratch.h"
 
 #include <maya/MAngle.h>
 #include <maya/MArgDatabase.h>
@@ -9,6 +10,7 @@
 #include <maya/MDataBlock.h>
 #include <maya/MDistance.h>
 #include <maya/MFloatVector.h>
+#include <maya/MFnAnimCurve.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MNodeMessage.h>
@@ -20,6 +22,7 @@
 #include <maya/MViewport2Renderer.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -282,6 +285,73 @@ TEST_F(NodeMessages, DirtyPlugCallbacksSeeEachPlugTurnDirty) {
   MMessage::removeCallback(id);
   ASSERT_TRUE(run("getAttr f.outColor; setAttr src.offsetU 0.25;"));
   EXPECT_EQ(log.length(), seen) << "a removed callback is not called";
+}
+
+class AnimCurves : public HostTest {};
+
+TEST_F(AnimCurves, SceneFilesUseTheApplicationsNamesAndTangentNumbers) {
+  // A curve as the application writes it: linear keys (2), its default tangent type auto (18).
+  std::string path = scratchFolder() + "/curve.ma";
+  std::ofstream(path) << "//Maya ASCII 2018 scene\n"
+                         "createNode animCurveTU -n \"curve\";\n"
+                         "\tsetAttr \".tan\" 18;\n\tsetAttr \".wgt\" no;\n"
+                         "\tsetAttr -s 2 \".ktv[0:1]\"  1 0 25 12;\n"
+                         "\tsetAttr -s 2 \".kit[0:1]\"  2 2;\n\tsetAttr -s 2 \".kot[0:1]\"  2 9;\n"
+                         "\tsetAttr -s 2 \".kl[0:1]\"  no yes;\n";
+  ASSERT_TRUE(run("file -import \"" + path + "\";")) << errors();
+  MFnAnimCurve curve(nodeNamed("curve"));
+  ASSERT_EQ(curve.numKeys(), 2u);
+  EXPECT_EQ(curve.inTangentType(0), MFnAnimCurve::kTangentLinear);
+  EXPECT_EQ(curve.outTangentType(1), MFnAnimCurve::kTangentSmooth) << "9 is the spline (smooth) tangent";
+  EXPECT_FALSE(curve.tangentsLocked(0));
+  EXPECT_DOUBLE_EQ(curve.evaluate(MTime(13.0, MTime::kFilm)), 6.0);
+
+  // Types set through the function set are stored as the file numbers.
+  const struct {
+    MFnAnimCurve::TangentType type;
+    int number;
+  } cases[] = {{MFnAnimCurve::kTangentFixed, 1}, {MFnAnimCurve::kTangentFlat, 3},   {MFnAnimCurve::kTangentStep, 5},
+               {MFnAnimCurve::kTangentClamped, 10}, {MFnAnimCurve::kTangentPlateau, 16},
+               {MFnAnimCurve::kTangentStepNext, 17}, {MFnAnimCurve::kTangentAuto, 18}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(curve.setInTangentType(0, c.type), MS::kSuccess);
+    int stored = -1;
+    MGlobal::executeCommand("getAttr curve.kit[0]", stored);
+    EXPECT_EQ(stored, c.number) << c.type;
+    EXPECT_EQ(curve.inTangentType(0), c.type);
+  }
+}
+
+TEST_F(AnimCurves, TheDefaultNodesOfAScene) {
+  // The nodes every scene has, as files saved by the application connect to them.
+  std::string path = scratchFolder() + "/driven.ma";
+  std::ofstream(path) << "//Maya ASCII 2018 scene\n"
+                         "createNode place2dTexture -n \"p\";\n"
+                         "createNode animCurveTU -n \"c\";\n"
+                         "\tsetAttr -s 2 \".ktv[0:1]\"  1 0 11 10;\n"
+                         "\tsetAttr -s 2 \".kit[0:1]\"  2 2;\n\tsetAttr -s 2 \".kot[0:1]\"  2 2;\n"
+                         "createNode shadingEngine -n \"lambert2SG\";\n"
+                         "connectAttr \":time1.o\" \"c.i\";\n"
+                         "connectAttr \"c.o\" \"p.ofu\";\n"
+                         "connectAttr \"lambert2SG.pa\" \":renderPartition.st\" -na;\n";
+  ASSERT_TRUE(run("file -import \"" + path + "\";")) << errors();
+  ASSERT_TRUE(run("currentTime 6;"));
+  EXPECT_EQ(printed("print `getAttr p.offsetU`;"), "5") << "time1 drives the curve";
+  struct Case {
+    const char* node;
+    const char* type;
+  } defaults[] = {{"time1", "time"},
+                  {"lightLinker1", "lightLinker"},
+                  {"renderPartition", "partition"},
+                  {"initialShadingGroup", "shadingEngine"},
+                  {"defaultLightSet", "objectSet"}};
+  for (const auto& d : defaults) {
+    EXPECT_EQ(printed(std::string("print `nodeType ") + d.node + "`;"), d.type);
+    EXPECT_TRUE(MFnDependencyNode(nodeNamed(d.node)).isDefaultNode()) << d.node;
+  }
+  EXPECT_FALSE(MFnDependencyNode(nodeNamed("lambert2SG")).isDefaultNode());
+  ASSERT_TRUE(run("file -f -new;"));
+  EXPECT_EQ(printed("print (`objExists initialShadingGroup` + \" \" + `objExists lambert2SG`);"), "1 0");
 }
 
 TEST(Numbers, TextConversionsIgnoreTheLocale) {

@@ -30,6 +30,9 @@ const RoundTrip kScenes[] = {
      "print `getAttr n.input_color`; print `getAttr n.tags`; print `listAttr -ct morvane_input n`;"},
     {"createNode testNode -n k; setKeyframe -t 1 -v 2 k.factor; setKeyframe -t 5 -v 6 k.factor; currentTime 3;",
      "print `getAttr k.factor`; print `nodeType k_factor`; print `listConnections k.factor`;"},
+    // Multi elements go on one line per run of indices, as Maya writes them; getAttr of the multi gives them all.
+    {"createNode animCurveTU -n c; setAttr -s 3 \".ktv[0:1]\" 1 0.2 12 0.8; setAttr \".ktv[5]\" 24 0.5;",
+     "print `getAttr c.ktv`; print `getAttr -s c.ktv`;"},
     {"shadingNode -asTexture -n tx file; shadingNode -asUtility -n ut place2dTexture; setAttr -l on tx.alphaOffset;",
      "print `listConnections defaultTextureList1`; print `listConnections defaultRenderUtilityList1`;"
      "print `getAttr -l tx.alphaOffset`;"},
@@ -42,6 +45,13 @@ class Scenes : public HostTest {
     loadTestPlugin();
   }
 };
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 int gOpenMessages = 0;
 void onBeforeOpen(void*) { gOpenMessages = gOpenMessages * 10 + 5; }
@@ -59,6 +69,20 @@ TEST_F(Scenes, SavedScenesOpenToTheSameGraph) {
     run("file -f -new;");
   }
   std::remove(path.c_str());
+}
+
+TEST_F(Scenes, LinesMayaWritesAreRead) {
+  std::string path = scratchFolder() + "/maya.ma";
+  std::ofstream(path) << "//Maya ASCII 2018 scene\nrequires maya \"2018\";\n"
+                         "requires -nodeType \"someNode\" \"somePlugin\" \"2.1.0\";\n"
+                         "createNode animCurveTU -n \"c\";\n\trename -uid \"8F1A1B2C-4D5E-6F70-8192-A3B4C5D6E7F8\";\n"
+                         "\tsetAttr -s 3 \".ktv[0:2]\"  1 0.2 12 0.8 24 0.5;\n"
+                         "relationship \"link\" \":lightLinker1\" \":initialShadingGroup.message\" \":defaultLightSet.message\";\n";
+  ASSERT_TRUE(run("file -f -o \"" + path + "\";")) << errors();
+  EXPECT_NE(warnings().find("The scene requires the plug-in \"somePlugin\""), std::string::npos) << warnings();
+  EXPECT_EQ(printed("print `getAttr c.ktv`;"), "1\n0.2\n12\n0.8\n24\n0.5\n");
+  ASSERT_TRUE(run("file -rename \"" + path + "\"; file -save;")) << errors();
+  EXPECT_NE(fileText(path).find("\tsetAttr -s 3 \".ktv[0:2]\" 1 0.2 12 0.8 24 0.5;\n"), std::string::npos) << fileText(path);
 }
 
 TEST_F(Scenes, OpeningFiresBeforeAndAfterOpenAroundTheRead) {
@@ -125,13 +149,6 @@ TEST_F(Scenes, NodesReportTheirFilesAndTakeNewLocations) {
             "/new/a.png /new/b.png /older/tex/a.png");
   EXPECT_FALSE(run("filePathEditor -repath \"/x\" n.noSuchKey;"));
   EXPECT_NE(errors().find("refers to no file"), std::string::npos);
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST_F(Scenes, ASceneThatImportsItselfIsReadOnce) {

@@ -28,6 +28,12 @@ class MFn {
     kTexture2d,
     kFileTexture,
     kPlace2dTexture,
+    kLambert,
+    kShadingEngine,
+    kSet,
+    kPartition,
+    kLightLink,
+    kTime,
     kPlugin,
     kLast
   };

@@ -27,6 +27,22 @@ AttributePtr element(const char* longName, const char* shortName, int type, doub
 
 Attribute* find(Node* curve, const char* name) { return curve->findAttribute(name); }
 
+// Tangent types as scene files number them (keyTanInType, keyTanOutType, tangentType), by
+// MFnAnimCurve::TangentType.
+constexpr int kFileTangentAuto = 18;
+const int kFileTangentNumbers[] = {0, 1, 2, 3, 9, 5, 6, 7, 10, 16, 17, kFileTangentAuto};
+
+int fileTangentNumber(int type) {
+  return type >= 0 && type <= MFnAnimCurve::kTangentAuto ? kFileTangentNumbers[type] : kFileTangentNumbers[MFnAnimCurve::kTangentSmooth];
+}
+
+// Numbers that name no tangent type read as smooth tangents.
+int tangentTypeOfFileNumber(int number) {
+  for (int type = 0; type <= MFnAnimCurve::kTangentAuto; ++type)
+    if (kFileTangentNumbers[type] == number) return type;
+  return MFnAnimCurve::kTangentSmooth;
+}
+
 class AnimCurveNode : public MPxNode {
  public:
   MStatus compute(const MPlug& plug, MDataBlock& data) override {
@@ -42,6 +58,40 @@ class AnimCurveNode : public MPxNode {
     return MStatus::kSuccess;
   }
 };
+
+// time1: its outTime is the scene's current time, which drives the curves connected to it.
+class TimeNode : public MPxNode {
+ public:
+  void postConstructor() override {
+    Node* node = static_cast<Node*>(thisMObject().impl().get());
+    markDirty(PlugAddr{node, pathOf(node->findAttribute("outTime"))});
+  }
+  MStatus compute(const MPlug& plug, MDataBlock& data) override {
+    if (plug.impl()->attribute() != plug.impl()->node->findAttribute("outTime")) return MStatus::kUnknownParameter;
+    MDataHandle out = data.outputValue(plug);
+    out.setDouble(Session::get().currentTime.as(MTime::uiUnit()));
+    out.setClean();
+    return MStatus::kSuccess;
+  }
+};
+
+std::unique_ptr<NodeType> timeType() {
+  auto t = std::make_unique<NodeType>();
+  t->name = "time";
+  t->id = 0x54494d45;
+  t->apiType = MFn::kTime;
+  t->defaultNodeType = true;
+  t->builtinCreator = [] { return new TimeNode(); };
+  auto outTime = makeNumericAttribute("outTime", "o", MFnNumericData::kDouble, 0);
+  outTime->writable = false;
+  outTime->storable = false;
+  outTime->affected = true;
+  for (auto a : {makeMessageAttribute("message", "msg"), outTime}) {
+    a->owned = true;
+    t->attributes.push_back(a);
+  }
+  return t;
+}
 
 std::unique_ptr<NodeType> curveType(const char* name, unsigned int id, MFn::Type apiType) {
   auto t = std::make_unique<NodeType>();
@@ -62,13 +112,16 @@ std::unique_ptr<NodeType> curveType(const char* name, unsigned int id, MFn::Type
   addChild(ktv, makeNumericAttribute("keyTime", "kt", MFnNumericData::kDouble, 0));
   addChild(ktv, makeNumericAttribute("keyValue", "kv", MFnNumericData::kDouble, 0));
   attributes.push_back(ktv);
-  attributes.push_back(element("inTangentType", "itt", MFnNumericData::kInt));
-  attributes.push_back(element("outTangentType", "ott", MFnNumericData::kInt));
+  // The curve's default tangent type and weighting, in the numbers scene files use (18: auto).
+  attributes.push_back(makeNumericAttribute("tangentType", "tan", MFnNumericData::kInt, kFileTangentAuto));
+  attributes.push_back(makeNumericAttribute("weightedTangents", "wgt", MFnNumericData::kBoolean, 0));
+  attributes.push_back(element("keyTanInType", "kit", MFnNumericData::kInt));
+  attributes.push_back(element("keyTanOutType", "kot", MFnNumericData::kInt));
   attributes.push_back(element("keyTanInX", "kix", MFnNumericData::kDouble));
   attributes.push_back(element("keyTanInY", "kiy", MFnNumericData::kDouble));
   attributes.push_back(element("keyTanOutX", "kox", MFnNumericData::kDouble));
   attributes.push_back(element("keyTanOutY", "koy", MFnNumericData::kDouble));
-  attributes.push_back(element("keyTanLocked", "ktl", MFnNumericData::kBoolean, 1));
+  attributes.push_back(element("keyTanLocked", "kl", MFnNumericData::kBoolean, 1));
   attributes.push_back(element("keyWeightLocked", "kwl", MFnNumericData::kBoolean, 1));
   attributes.push_back(element("keyBreakdown", "kbd", MFnNumericData::kBoolean, 0));
   for (auto& a : attributes) {
@@ -116,6 +169,7 @@ void registerAnimCurveTypes(NodeTypeRegistry& registry) {
   registry.add(curveType("animCurveTL", 0x5043544c, MFn::kAnimCurveTimeToDistance));
   registry.add(curveType("animCurveTA", 0x50435441, MFn::kAnimCurveTimeToAngular));
   registry.add(curveType("animCurveTU", 0x50435455, MFn::kAnimCurveTimeToUnitless));
+  registry.add(timeType());
 }
 
 bool isAnimCurve(const Node* node) {
@@ -142,8 +196,8 @@ std::vector<Key> readKeys(Node* curve) {
     PlugAddr e = elementPlug(array, index);
     k.time = storedValue(childPlug(e, 0)).number;
     k.value = storedValue(childPlug(e, 1)).number;
-    k.inType = static_cast<int>(number("inTangentType", index));
-    k.outType = static_cast<int>(number("outTangentType", index));
+    k.inType = tangentTypeOfFileNumber(static_cast<int>(number("keyTanInType", index)));
+    k.outType = tangentTypeOfFileNumber(static_cast<int>(number("keyTanOutType", index)));
     k.inX = number("keyTanInX", index);
     k.inY = number("keyTanInY", index);
     k.outX = number("keyTanOutX", index);
@@ -159,7 +213,7 @@ std::vector<Key> readKeys(Node* curve) {
 
 void writeKeys(Node* curve, std::vector<Key> keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
-  const char* arrays[] = {"keyTimeValue", "inTangentType", "outTangentType", "keyTanInX", "keyTanInY", "keyTanOutX",
+  const char* arrays[] = {"keyTimeValue", "keyTanInType", "keyTanOutType", "keyTanInX", "keyTanInY", "keyTanOutX",
                           "keyTanOutY", "keyTanLocked", "keyWeightLocked", "keyBreakdown"};
   std::vector<Attribute*> tops;
   for (const char* n : arrays) tops.push_back(find(curve, n));
@@ -178,8 +232,8 @@ void writeKeys(Node* curve, std::vector<Key> keys) {
     storeValue(PlugAddr{curve, {PathStep{ktv, index}, PathStep{ktv->children[0].get(), -1}}}, Value::ofNumber(k.time));
     storeValue(PlugAddr{curve, {PathStep{ktv, index}, PathStep{ktv->children[1].get(), -1}}}, Value::ofNumber(k.value));
     curve->slot({PathStep{ktv, -1}}).elements.insert(index);
-    put(tops[1], index, k.inType);
-    put(tops[2], index, k.outType);
+    put(tops[1], index, fileTangentNumber(k.inType));
+    put(tops[2], index, fileTangentNumber(k.outType));
     put(tops[3], index, k.inX);
     put(tops[4], index, k.inY);
     put(tops[5], index, k.outX);
@@ -237,6 +291,8 @@ const char* curveTypeFor(const PlugAddr&) { return "animCurveTU"; }
 void setCurrentTime(const MTime& time) {
   Session& session = Session::get();
   session.currentTime = time;
+  for (auto& node : session.scene.nodes())
+    if (node->type->name == "time") markDirty(PlugAddr{node.get(), pathOf(node->findAttribute("outTime"))});
   std::vector<PlugAddr> driven;
   for (auto& node : session.scene.nodes()) {
     if (!isAnimCurve(node.get())) continue;

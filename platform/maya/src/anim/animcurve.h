@@ -17,6 +17,7 @@ struct Key {
   bool tangentsLocked = true, weightsLocked = true, breakdown = false;
 };
 
+// The animation curve types and the time node type (time1 gives the current time to curves).
 void registerAnimCurveTypes(NodeTypeRegistry& registry);
 bool isAnimCurve(const Node* node);
 

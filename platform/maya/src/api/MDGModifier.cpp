@@ -75,7 +75,7 @@ struct DeleteNode : Operation {
   // What the about-to-delete callbacks added; asked once, redone and undone with the deletion.
   std::unique_ptr<MDGModifier> before;
   bool doIt() override {
-    if (!node->inScene || node->type->defaultNodeType) return false;
+    if (!node->inScene || node->isDefault) return false;
     if (!before) {
       before = std::make_unique<MDGModifier>();
       // A callback that deletes the node itself is not asked again for it.
@@ -110,7 +110,7 @@ struct RenameNode : Operation {
   NodePtr node;
   std::string wanted, previous;
   bool doIt() override {
-    if (!node->alive || node->type->defaultNodeType) return false;
+    if (!node->alive || node->isDefault) return false;
     previous = node->name;
     Session::get().scene.rename(node.get(), wanted);
     return true;

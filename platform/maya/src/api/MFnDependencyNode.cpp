@@ -54,7 +54,7 @@ MString MFnDependencyNode::name(MStatus* status) const {
 MString MFnDependencyNode::absoluteName(MStatus* status) const { return MString(":") + name(status); }
 MString MFnDependencyNode::setName(const MString& newName, bool, MStatus* status) {
   auto n = nodeOf(mObject);
-  if (!n || newName.length() == 0 || n->type->defaultNodeType) {
+  if (!n || newName.length() == 0 || n->isDefault) {
     report(status, false);
     return n ? MString(n->name.c_str()) : MString();
   }
@@ -182,7 +182,7 @@ bool MFnDependencyNode::isLocked(MStatus* status) const {
 bool MFnDependencyNode::isDefaultNode(MStatus* status) const {
   auto n = nodeOf(mObject);
   report(status, n != nullptr);
-  return n && n->type->defaultNodeType;
+  return n && n->isDefault;
 }
 
 OPENMAYA_NAMESPACE_CLOSE

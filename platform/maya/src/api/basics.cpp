@@ -31,6 +31,12 @@ const char* MObject::apiTypeStr() const {
     case MFn::kMessageAttribute: return "kMessageAttribute";
     case MFn::kFileTexture: return "kFileTexture";
     case MFn::kPlace2dTexture: return "kPlace2dTexture";
+    case MFn::kLambert: return "kLambert";
+    case MFn::kShadingEngine: return "kShadingEngine";
+    case MFn::kSet: return "kSet";
+    case MFn::kPartition: return "kPartition";
+    case MFn::kLightLink: return "kLightLink";
+    case MFn::kTime: return "kTime";
     case MFn::kPlugin: return "kPlugin";
     default: return "kBase";
   }

@@ -18,15 +18,6 @@ namespace mimpl {
 
 namespace {
 
-// The numeric leaves of a plug in order (the plug itself when it is a leaf).
-void numericLeaves(const PlugAddr& plug, std::vector<PlugAddr>& out) {
-  Attribute* a = plug.attribute();
-  if (a->isNumericLeaf()) {
-    out.push_back(plug);
-    return;
-  }
-  for (unsigned int i = 0; i < a->children.size(); ++i) numericLeaves(childPlug(plug, i), out);
-}
 
 class SetAttrCommand : public ModifierCommand {
  public:
@@ -218,8 +209,19 @@ class GetAttrCommand : public MPxCommand {
       return MStatus::kSuccess;
     }
     if (isArrayPlug(addr)) {
-      Session::get().log.error("getAttr: '" + plugFullName(addr, true) + "' is an array; give an element index.");
-      return MStatus::kFailure;
+      // A whole multi of numbers gives every element's values in index order, flattened.
+      MDoubleArray out;
+      for (int index : existingElements(addr)) {
+        std::vector<PlugAddr> leaves;
+        numericLeaves(elementPlug(addr, index), leaves);
+        if (leaves.empty()) {
+          Session::get().log.error("getAttr: '" + plugFullName(addr, true) + "' is an array; give an element index.");
+          return MStatus::kFailure;
+        }
+        for (auto& leaf : leaves) out.append(readValue(leaf).number);
+      }
+      setResult(out);
+      return MStatus::kSuccess;
     }
     if (a->kind == AttrKind::Message) {
       Session::get().log.error("getAttr: message attributes have no data values.");

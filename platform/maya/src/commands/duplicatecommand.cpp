@@ -81,7 +81,7 @@ class DuplicateCommand : public ModifierCommand {
     MStringArray result;
     MSelectionList copies;
     for (auto& original : originals) {
-      if (original->type->defaultNodeType) {
+      if (original->isDefault) {
         session.log.error("duplicate: the default node " + original->name + " cannot be duplicated.");
         return MStatus::kFailure;
       }

@@ -1,4 +1,5 @@
-// file, requires, fileInfo, currentUnit: scenes as Maya ASCII, other formats through file translators.
+// file, requires, fileInfo, currentUnit, relationship: scenes as Maya ASCII, other formats through file
+// translators.
 #include "anim/animcurve.h"
 #include "commands/builtins.h"
 #include "mel/interpreter.h"
@@ -286,6 +287,13 @@ class RequiresCommand : public MPxCommand {
   }
 };
 
+// relationship "link" ... : light and shadow linking, which scenes carry and this host does not render.
+class RelationshipCommand : public MPxCommand {
+ public:
+  static void* creator() { return new RelationshipCommand; }
+  MStatus doIt(const MArgList&) override { return MStatus::kSuccess; }
+};
+
 class FileInfoCommand : public MPxCommand {
  public:
   static void* creator() { return new FileInfoCommand; }
@@ -338,6 +346,7 @@ void registerFileCommands(CommandRegistry& registry) {
   registry.add({"file", FileCommand::creator, FileCommand::syntax, ""});
   registry.add({"requires", RequiresCommand::creator, RequiresCommand::syntax, ""});
   registry.add({"fileInfo", FileInfoCommand::creator, FileInfoCommand::syntax, ""});
+  registry.add({"relationship", RelationshipCommand::creator, nullptr, ""});
   registry.add({"currentUnit", CurrentUnitCommand::creator, CurrentUnitCommand::syntax, ""});
 }
 

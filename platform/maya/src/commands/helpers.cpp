@@ -67,6 +67,15 @@ std::string niceNameOf(const Attribute& attribute) {
   return attribute.niceName.empty() ? derivedNiceName(attribute.longName) : attribute.niceName;
 }
 
+void numericLeaves(const PlugAddr& plug, std::vector<PlugAddr>& out) {
+  Attribute* a = plug.attribute();
+  if (a->isNumericLeaf()) {
+    out.push_back(plug);
+    return;
+  }
+  for (unsigned int i = 0; i < a->children.size(); ++i) numericLeaves(childPlug(plug, i), out);
+}
+
 MPlug toMPlug(const PlugRef& plug) { return MPlug(std::make_shared<const PlugRef>(plug)); }
 MPlug toMPlug(const PlugAddr& plug) {
   PlugRef r{plug.node->self(), plug.path};

@@ -8,6 +8,7 @@
 #include <maya/MSelectionList.h>
 
 #include <string>
+#include <vector>
 
 namespace mimpl {
 
@@ -16,6 +17,8 @@ NodePtr findNode(const std::string& name, bool report = true);
 // A plug "node.attr"; ".attr" names an attribute of the first selected node (as scene files do).
 bool findPlug(const std::string& name, PlugRef& plug, bool report = true);
 MPlug toMPlug(const PlugRef& plug);
+// The numeric leaves of a plug in order (the plug itself when it is a leaf).
+void numericLeaves(const PlugAddr& plug, std::vector<PlugAddr>& out);
 // The name an attribute is shown with: its nice name, else one derived from the long name as Maya
 // does ("inputColor" -> "Input Color").
 std::string niceNameOf(const Attribute& attribute);

@@ -112,7 +112,7 @@ class DeleteCommand : public ModifierCommand {
       nodes.insert(nodes.end(), matches.begin(), matches.end());
     }
     for (auto& n : nodes) {
-      if (n->type->defaultNodeType) {
+      if (n->isDefault) {
         session.log.error("Cannot delete the default node " + n->name + ".");
         return MStatus::kFailure;
       }
@@ -127,18 +127,27 @@ class RenameCommand : public ModifierCommand {
   static void* creator() { return new RenameCommand; }
   static MSyntax syntax() {
     MSyntax s;
-    s.addArg(MSyntax::kString);
-    s.addArg(MSyntax::kString);
+    s.addFlag("-uid", "-uuid");
+    s.addFlag("-is", "-ignoreShape");
+    s.setObjectType(MSyntax::kStringObjects, 1, 2);
     return s;
   }
   MStatus doIt(const MArgList& args) override {
     MStatus status;
     MArgDatabase db(syntax(), args, &status);
     if (!status) return status;
-    NodePtr node = findNode(db.commandArgumentString(0).asChar());
+    MStringArray objects;
+    db.getObjects(objects);
+    // rename -uuid UUID (scene files give each node its identifier): nodes here need none.
+    if (db.isFlagSet("-uid")) return MStatus::kSuccess;
+    if (objects.length() != 2) {
+      Session::get().log.error("rename: give the node and its new name.");
+      return MStatus::kFailure;
+    }
+    NodePtr node = findNode(objects[0].asChar());
     if (!node) return MStatus::kFailure;
-    MString wanted = db.commandArgumentString(1);
-    if (wanted.length() == 0 || node->type->defaultNodeType) {
+    MString wanted = objects[1];
+    if (wanted.length() == 0 || node->isDefault) {
       Session::get().log.error("Cannot rename " + node->name + ".");
       return MStatus::kFailure;
     }

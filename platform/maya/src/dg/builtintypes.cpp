@@ -65,8 +65,9 @@ void add(NodeType& type, AttributePtr a) {
   type.attributes.push_back(std::move(a));
 }
 
-// The sixteen placement attributes shared by file and place2dTexture nodes.
-void addPlacement(NodeType& type) {
+// The sixteen placement attributes shared by file and place2dTexture nodes; only the short name of
+// rotateUV differs between them ("ro" on file, "r" on place2dTexture).
+void addPlacement(NodeType& type, const char* rotateUVShortName) {
   add(type, numericCompound("coverage", "c", MFnNumericData::k2Float, {{"coverageU", "cu", 1}, {"coverageV", "cv", 1}}));
   add(type, numericCompound("translateFrame", "tf", MFnNumericData::k2Float,
                             {{"translateFrameU", "tfu", 0}, {"translateFrameV", "tfv", 0}}));
@@ -78,7 +79,7 @@ void addPlacement(NodeType& type) {
   add(type, scalar("wrapV", "wv", MFnNumericData::kBoolean, 1));
   add(type, numericCompound("repeatUV", "re", MFnNumericData::k2Float, {{"repeatU", "reu", 1}, {"repeatV", "rev", 1}}));
   add(type, numericCompound("offset", "of", MFnNumericData::k2Float, {{"offsetU", "ofu", 0}, {"offsetV", "ofv", 0}}));
-  add(type, scalar("rotateUV", "ro", MFnNumericData::kDouble));
+  add(type, scalar("rotateUV", rotateUVShortName, MFnNumericData::kDouble));
   add(type, numericCompound("noiseUV", "n", MFnNumericData::k2Float, {{"noiseU", "nu", 0}, {"noiseV", "nv", 0}}));
   add(type, numericCompound("vertexUvOne", "vt1", MFnNumericData::k2Float, {{"vertexUvOneU", "vt1u", 0}, {"vertexUvOneV", "vt1v", 0}}));
   add(type, numericCompound("vertexUvTwo", "vt2", MFnNumericData::k2Float, {{"vertexUvTwoU", "vt2u", 0}, {"vertexUvTwoV", "vt2v", 0}}));
@@ -110,6 +111,23 @@ AttributePtr messageArray(const char* longName, const char* shortName) {
   return a;
 }
 
+// The members and partition of a set (objectSet, shadingEngine).
+void addSetMembership(NodeType& type) {
+  add(type, messageArray("dagSetMembers", "dsm"));
+  add(type, messageArray("dnSetMembers", "dnsm"));
+  add(type, makeMessageAttribute("partition", "pa"));
+}
+
+// An array of compounds of two message attributes, as the light linker's links.
+AttributePtr linkArray(const char* longName, const char* shortName, std::pair<const char*, const char*> first,
+                       std::pair<const char*, const char*> second) {
+  auto a = makeCompoundAttribute(longName, shortName);
+  a->array = true;
+  addChild(a, makeMessageAttribute(first.first, first.second));
+  addChild(a, makeMessageAttribute(second.first, second.second));
+  return a;
+}
+
 }  // namespace
 
 void registerBuiltinNodeTypes(NodeTypeRegistry& registry) {
@@ -125,7 +143,7 @@ void registerBuiltinNodeTypes(NodeTypeRegistry& registry) {
   add(*file, numericCompound("uvCoord", "uv", MFnNumericData::k2Float, {{"uCoord", "u", 0}, {"vCoord", "v", 0}}));
   add(*file, numericCompound("uvFilterSize", "fs", MFnNumericData::k2Float,
                              {{"uvFilterSizeX", "fsx", 0}, {"uvFilterSizeY", "fsy", 0}}));
-  addPlacement(*file);
+  addPlacement(*file, "ro");
   auto defaultColor = color("defaultColor", "dc");
   for (auto& c : defaultColor->children) c->defaultValue = Value::ofNumber(0.5);
   add(*file, defaultColor);
@@ -145,11 +163,49 @@ void registerBuiltinNodeTypes(NodeTypeRegistry& registry) {
   registry.add(std::move(file));
 
   auto place = makeType("place2dTexture", 0x52504c32, MFn::kPlace2dTexture, "utility/general/placement");
-  addPlacement(*place);
-  add(*place, readOnly(numericCompound("outUV", "uv", MFnNumericData::k2Float, {{"outU", "ou", 0}, {"outV", "ov", 0}})));
-  add(*place, readOnly(numericCompound("outUvFilterSize", "fs", MFnNumericData::k2Float,
-                                       {{"outUvFilterSizeX", "fsx", 0}, {"outUvFilterSizeY", "fsy", 0}})));
+  addPlacement(*place, "r");
+  add(*place, readOnly(numericCompound("outUV", "o", MFnNumericData::k2Float, {{"outU", "ou", 0}, {"outV", "ov", 0}})));
+  add(*place, readOnly(numericCompound("outUvFilterSize", "ofs", MFnNumericData::k2Float,
+                                       {{"outUvFilterSizeX", "ofsx", 0}, {"outUvFilterSizeY", "ofsy", 0}})));
   registry.add(std::move(place));
+
+  // A material and the set that assigns it, with the attributes scenes connect (no shading here).
+  auto lambert = makeType("lambert", 0x524c414d, MFn::kLambert, "shader/surface");
+  auto lambertColor = color("color", "c");
+  for (auto& c : lambertColor->children) c->defaultValue = Value::ofNumber(0.5);
+  add(*lambert, lambertColor);
+  add(*lambert, color("transparency", "it"));
+  add(*lambert, color("ambientColor", "ambc"));
+  add(*lambert, color("incandescence", "ic"));
+  add(*lambert, scalar("diffuse", "dc", MFnNumericData::kFloat, 0.8));
+  add(*lambert, readOnly(color("outColor", "oc")));
+  add(*lambert, readOnly(color("outTransparency", "ot")));
+  registry.add(std::move(lambert));
+
+  auto shadingEngine = makeType("shadingEngine", 0x53484144, MFn::kShadingEngine, "");
+  shadingEngine->defaultNodes = {"initialShadingGroup"};
+  addSetMembership(*shadingEngine);
+  add(*shadingEngine, color("surfaceShader", "ss"));
+  add(*shadingEngine, color("volumeShader", "vs"));
+  add(*shadingEngine, scalar("displacementShader", "ds", MFnNumericData::kFloat));
+  registry.add(std::move(shadingEngine));
+
+  // The sets, partition and light linker every scene has, with the plugs scenes connect.
+  auto objectSet = makeType("objectSet", 0x4f425354, MFn::kSet, "");
+  objectSet->defaultNodes = {"defaultLightSet"};
+  addSetMembership(*objectSet);
+  registry.add(std::move(objectSet));
+
+  auto partition = makeType("partition", 0x50525449, MFn::kPartition, "");
+  partition->defaultNodes = {"renderPartition"};
+  add(*partition, messageArray("sets", "st"));
+  registry.add(std::move(partition));
+
+  auto lightLinker = makeType("lightLinker", 0x4c544c4b, MFn::kLightLink, "");
+  lightLinker->defaultNodeType = true;
+  add(*lightLinker, linkArray("link", "lnk", {"light", "llnk"}, {"object", "olnk"}));
+  add(*lightLinker, linkArray("shadowLink", "slnk", {"shadowLight", "sllk"}, {"shadowObject", "solk"}));
+  registry.add(std::move(lightLinker));
 
   auto textures = makeType("defaultTextureList", 0x4454584c, MFn::kDependencyNode, "");
   textures->defaultNodeType = true;

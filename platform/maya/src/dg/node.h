@@ -34,6 +34,7 @@ struct Node : Object, std::enable_shared_from_this<Node> {
   bool alive = true;     // false once deleted for good or when its type goes away
   bool inScene = false;  // part of the graph (created by a modifier's doIt, or directly)
   bool doNotWrite = false;  // left out of saved scene files (MPxNode::setDoNotWrite)
+  bool isDefault = false;   // one of the nodes every scene has (time1, initialShadingGroup, ...)
   std::unique_ptr<MPxNode> user;
   std::vector<AttributePtr> dynamicAttributes;
   std::map<Path, Slot> slots;

@@ -22,7 +22,10 @@ struct NodeType {
   MCreatorFunction creator = nullptr;
   std::function<MPxNode*()> builtinCreator;
   std::string plugin;  // empty for built-in types
-  bool defaultNodeType = false;  // one node exists in every scene and is never saved or deleted
+  bool defaultNodeType = false;  // only its default nodes exist: createNode refuses the type
+  // The nodes of this type that every scene has ("<type>1" for a default node type when empty); they
+  // are never saved, renamed or deleted.
+  std::vector<std::string> defaultNodes;
   std::vector<AttributePtr> attributes;  // top-level static attributes in add order
   // Every node made of this type, so that a type going away can retire them all, also ones kept
   // only by undo entries, selections or MObjects.

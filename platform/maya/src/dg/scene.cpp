@@ -124,7 +124,7 @@ std::vector<NodePtr> Scene::match(const std::string& pattern) const {
 void Scene::clear() {
   std::vector<NodePtr> doomed;
   for (auto& n : mNodes)
-    if (!n->type->defaultNodeType) doomed.push_back(n);
+    if (!n->isDefault) doomed.push_back(n);
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     remove(*it);
     (*it)->alive = false;
@@ -138,9 +138,14 @@ void Scene::clear() {
 
 void Scene::ensureDefaultNodes() {
   for (NodeType* type : Session::get().types.all()) {
-    if (!type->defaultNodeType) continue;
-    std::string name = type->name + "1";
-    if (!find(name)) instantiate(type, name, true);
+    std::vector<std::string> names = type->defaultNodes;
+    if (names.empty() && type->defaultNodeType) names.push_back(type->name + "1");
+    for (const std::string& name : names) {
+      if (find(name)) continue;
+      NodePtr node = instantiate(type, name, false);
+      node->isDefault = true;
+      insert(node);
+    }
   }
 }
 

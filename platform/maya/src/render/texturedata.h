@@ -29,6 +29,9 @@ struct TextureData {
   void generateMipmaps();
   // One level as four floats per texel.
   std::vector<float> decodeLevel(unsigned int level) const;
+  // One row of a level as four floats per texel, and back.
+  void decodeRow(unsigned int level, unsigned int row, float* rgba) const;
+  void encodeRow(unsigned int level, unsigned int row, const float* rgba);
 };
 
 // The number of levels a description asks for, limited to the full chain of its size.

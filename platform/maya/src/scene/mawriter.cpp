@@ -1,5 +1,6 @@
 #include "scene/mawriter.h"
 
+#include "commands/helpers.h"
 #include "dg/connections.h"
 #include "dg/evaluation.h"
 #include "dg/plugs.h"
@@ -9,6 +10,7 @@
 #include <maya/MFnData.h>
 #include <maya/MTime.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -79,11 +81,47 @@ bool differs(const PlugAddr& plug) {
   return s->value != a->defaultOrEmpty();
 }
 
+// An array of numbers or numeric compounds goes on one line per run of consecutive indices, as Maya
+// writes it: setAttr -s SIZE ".ktv[0:2]" 1 0.2 12 0.8 24 0.5. False when the elements are not numeric
+// or hold connected or locked plugs, which are written element by element.
+bool writeNumericRuns(std::ostream& out, const PlugAddr& plug) {
+  Attribute* a = plug.attribute();
+  bool numeric = a->isNumericLeaf() || (!a->children.empty() && std::all_of(a->children.begin(), a->children.end(), [](auto& c) {
+                                           return c->isNumericLeaf() && c->storable;
+                                         }));
+  std::vector<int> indices = existingElements(plug);
+  if (!numeric || indices.empty()) return false;
+  std::vector<std::vector<PlugAddr>> elements;
+  for (int index : indices) {
+    std::vector<PlugAddr> leaves;
+    numericLeaves(elementPlug(plug, index), leaves);
+    for (auto& leaf : leaves) {
+      const Slot* slot = leaf.node->findSlot(leaf.path);
+      if (slot && (slot->source || slot->locked)) return false;
+    }
+    elements.push_back(std::move(leaves));
+  }
+  std::string name = plugPathName(plug, false, true, true);
+  for (size_t first = 0; first < indices.size();) {
+    size_t last = first;
+    while (last + 1 < indices.size() && indices[last + 1] == indices[last] + 1) ++last;
+    out << "\tsetAttr -s " << indices.size() << " \"." << name << "[" << indices[first];
+    if (last > first) out << ":" << indices[last];
+    out << "]\"";
+    for (size_t k = first; k <= last; ++k)
+      for (auto& leaf : elements[k]) out << " " << number(leaf.attribute(), storedValue(leaf).number);
+    out << ";\n";
+    first = last + 1;
+  }
+  return true;
+}
+
 void writeValues(std::ostream& out, const PlugAddr& plug) {
   Attribute* a = plug.attribute();
   if (!a->storable || a->kind == AttrKind::Message) return;
   std::string name = "\"." + plugPathName(plug, false, true, true) + "\"";
   if (isArrayPlug(plug)) {
+    if (writeNumericRuns(out, plug)) return;
     for (int index : existingElements(plug)) writeValues(out, elementPlug(plug, index));
     return;
   }
@@ -143,7 +181,7 @@ std::string writeMayaAscii(const std::string& fileName) {
   out << "currentUnit -l centimeter -a degree -t film;\n";
   out << "fileInfo \"application\" \"maya\";\n";
   for (auto& n : session.scene.nodes()) {
-    if (n->type->defaultNodeType || !written(n)) continue;
+    if (n->isDefault || !written(n)) continue;
     out << "createNode " << n->type->name << " -n " << melQuote(n->name) << ";\n";
     for (auto& a : n->dynamicAttributes) writeDefinition(out, a.get(), nullptr);
     for (Attribute* a : n->topLevelAttributes()) writeValues(out, PlugAddr{n.get(), pathOf(a)});
@@ -154,8 +192,8 @@ std::string writeMayaAscii(const std::string& fileName) {
       if (!slot.source || slot.source->node->doNotWrite) continue;
       const PlugAddr& s = *slot.source;
       PlugAddr d{n.get(), path};
-      std::string source = melQuote((s.node->type->defaultNodeType ? ":" : "") + plugFullName(s));
-      if (n->type->defaultNodeType && isElementPlug(d)) {
+      std::string source = melQuote((s.node->isDefault ? ":" : "") + plugFullName(s));
+      if (n->isDefault && isElementPlug(d)) {
         out << "connectAttr " << source << " " << melQuote(":" + plugFullName(arrayOfElement(d))) << " -na;\n";
       } else {
         out << "connectAttr " << source << " " << melQuote(plugFullName(d)) << ";\n";
