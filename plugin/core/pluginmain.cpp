@@ -1,6 +1,7 @@
 // Entry points of the main plug-in: registration of the node types, command groups, settings and engine,
 // log, event and scene callbacks and menu procedures, and their removal in the same order.
 #include "core/folders.h"
+#include "core/rendercallbacks.h"
 #include "core/scenereload.h"
 #include "core/settings.h"
 #include "core/startuplog.h"
@@ -118,6 +119,7 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
   MMessage::removeCallbacks(eventCallbacks);
   gQuitCallback = gWorkspaceCallback = 0;
   Core::Settings::instance().saveAndRelease();
+  Core::Details::keepLoadedWhileTasksQueued();
 
   Core::removeSceneReload();
 

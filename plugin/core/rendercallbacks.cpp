@@ -9,6 +9,10 @@
 
 #include "morvane/framework/graph.h"
 
+#include <dlfcn.h>
+
+#include <atomic>
+
 namespace Qor {
 namespace Maya {
 namespace Core {
@@ -16,7 +20,11 @@ namespace Details {
 
 namespace {
 
+// One queued submission serves every run that finished before it runs.
+std::atomic<bool> gSubmissionQueued{false};
+
 void submitPendingRenders(void*) {
+  gSubmissionQueued.store(false);
   if (Settings* settings = Settings::existing()) settings->mEngine.submitPending();
 }
 
@@ -35,7 +43,15 @@ void RenderCallbacks::outputComputed(MorvaneAir::UInt, std::size_t, const Morvan
 }
 
 void RenderCallbacks::runFinished(MorvaneAir::UInt, std::size_t) {
-  MGlobal::executeTaskOnIdle(&submitPendingRenders, nullptr);
+  if (!gSubmissionQueued.exchange(true)) MGlobal::executeTaskOnIdle(&submitPendingRenders, nullptr);
+}
+
+void keepLoadedWhileTasksQueued() {
+  if (!gSubmissionQueued.load()) return;
+  Dl_info library;
+  if (dladdr(reinterpret_cast<void*>(&submitPendingRenders), &library) == 0 || library.dli_fname == nullptr) return;
+  // Takes one more reference to the already loaded library and marks it never to be unmapped.
+  dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 }  // namespace Details

@@ -20,6 +20,11 @@ public:
   void runFinished(MorvaneAir::UInt runUid, std::size_t userData) override;
 };
 
+// Called at unload once the renderer is gone. Maya cannot take back a task from its idle queue, so when
+// one is still queued the plug-in library stays loaded for the rest of the session: the task then runs
+// safely, finds no renderer and does nothing.
+void keepLoadedWhileTasksQueued();
+
 }  // namespace Details
 }  // namespace Core
 }  // namespace Maya
