@@ -22,20 +22,6 @@ const char* const FileExtensionFlagLong = "-fileExt";
 const char* const IgnoreOverrideFlag = "-ign";
 const char* const IgnoreOverrideFlagLong = "-ignoreOverride";
 
-GraphNode* readNode(const MArgDatabase& arguments) {
-  MString name;
-  return readString(arguments, 0, name) ? Nodes::findGraphNode(name) : nullptr;
-}
-
-GraphNode* readNodeAndIndex(const MArgDatabase& arguments, unsigned int& index) {
-  MString name;
-  const bool nameRead = readString(arguments, 0, name);
-  const bool indexRead = readIndex(arguments, 1, index);
-  return nameRead && indexRead ? Nodes::findGraphNode(name) : nullptr;
-}
-
-MStatus statusOf(bool success) { return success ? MStatus::kSuccess : MStatus::kFailure; }
-
 }  // namespace
 
 // --- morvaneNodeUpdateOutputs

@@ -25,26 +25,13 @@ namespace {
 const char* const PresetIndexFlag = "-pri";
 const char* const PresetIndexFlagLong = "-presetIndex";
 
-GraphNode* readNode(const MArgDatabase& arguments) {
-  MString name;
-  return readString(arguments, 0, name) ? Nodes::findGraphNode(name) : nullptr;
-}
-
-GraphNode* readNodeAndIndex(const MArgDatabase& arguments, unsigned int& index) {
-  MString name;
-  const bool nameRead = readString(arguments, 0, name);
-  const bool indexRead = readIndex(arguments, 1, index);
-  return nameRead && indexRead ? Nodes::findGraphNode(name) : nullptr;
-}
-
-MStatus statusOf(bool success) { return success ? MStatus::kSuccess : MStatus::kFailure; }
-
 }  // namespace
 
-// --- morvaneNodeCreatePreset
+template <class Command> GraphNode* UndoablePresetCommand<Command>::keptNode() const {
+  return Nodes::findGraphNode(mNodeName);
+}
 
-void* CmdTextureCreatePreset::creator() { return new CmdTextureCreatePreset; }
-CmdTextureCreatePreset::~CmdTextureCreatePreset() = default;
+// --- morvaneNodeCreatePreset
 
 MStatus CmdTextureCreatePreset::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
@@ -59,22 +46,16 @@ MStatus CmdTextureCreatePreset::doIt(const MArgList& argumentList) {
 }
 
 MStatus CmdTextureCreatePreset::undoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   return statusOf(node != nullptr && node->getPresetCount() > 0 && node->removePreset(node->getPresetCount() - 1));
 }
 
 MStatus CmdTextureCreatePreset::redoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   return statusOf(node != nullptr && node->appendPreset(mPreset));
 }
 
-bool CmdTextureCreatePreset::isUndoable() const { return true; }
-bool CmdTextureCreatePreset::hasSyntax() const { return true; }
-
 // --- morvaneNodeRemovePreset
-
-void* CmdTextureRemovePreset::creator() { return new CmdTextureRemovePreset; }
-CmdTextureRemovePreset::~CmdTextureRemovePreset() = default;
 
 MStatus CmdTextureRemovePreset::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
@@ -85,22 +66,16 @@ MStatus CmdTextureRemovePreset::doIt(const MArgList& argumentList) {
 }
 
 MStatus CmdTextureRemovePreset::undoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   return statusOf(node != nullptr && node->insertPreset(mPreset, mIndex));
 }
 
 MStatus CmdTextureRemovePreset::redoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   return statusOf(node != nullptr && node->removePreset(mIndex));
 }
 
-bool CmdTextureRemovePreset::isUndoable() const { return true; }
-bool CmdTextureRemovePreset::hasSyntax() const { return true; }
-
 // --- morvaneNodeApplyPreset
-
-void* CmdTextureApplyPreset::creator() { return new CmdTextureApplyPreset; }
-CmdTextureApplyPreset::~CmdTextureApplyPreset() = default;
 
 MStatus CmdTextureApplyPreset::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
@@ -114,22 +89,16 @@ MStatus CmdTextureApplyPreset::doIt(const MArgList& argumentList) {
 }
 
 MStatus CmdTextureApplyPreset::undoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   return statusOf(node != nullptr && node->applyState(mBefore));
 }
 
 MStatus CmdTextureApplyPreset::redoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   return statusOf(node != nullptr && node->applyState(mApplied));
 }
 
-bool CmdTextureApplyPreset::isUndoable() const { return true; }
-bool CmdTextureApplyPreset::hasSyntax() const { return true; }
-
 // --- morvaneNodeEditPreset
-
-void* CmdTextureEditPreset::creator() { return new CmdTextureEditPreset; }
-CmdTextureEditPreset::~CmdTextureEditPreset() = default;
 
 MStatus CmdTextureEditPreset::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
@@ -142,22 +111,16 @@ MStatus CmdTextureEditPreset::doIt(const MArgList& argumentList) {
 }
 
 MStatus CmdTextureEditPreset::undoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   return statusOf(node != nullptr && node->setPreset(mBefore, mIndex));
 }
 
 MStatus CmdTextureEditPreset::redoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   return statusOf(node != nullptr && node->setPreset(mAfter, mIndex));
 }
 
-bool CmdTextureEditPreset::isUndoable() const { return true; }
-bool CmdTextureEditPreset::hasSyntax() const { return true; }
-
 // --- morvaneNodeLoadPresetFile
-
-void* CmdTextureLoadPresetFile::creator() { return new CmdTextureLoadPresetFile; }
-CmdTextureLoadPresetFile::~CmdTextureLoadPresetFile() = default;
 
 MStatus CmdTextureLoadPresetFile::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
@@ -178,7 +141,7 @@ MStatus CmdTextureLoadPresetFile::doIt(const MArgList& argumentList) {
 }
 
 MStatus CmdTextureLoadPresetFile::undoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   if (node == nullptr) return MStatus::kFailure;
   for (std::size_t k = 0; k < mAdded.size() && node->getPresetCount() > 0; ++k)
     node->removePreset(node->getPresetCount() - 1);
@@ -186,14 +149,11 @@ MStatus CmdTextureLoadPresetFile::undoIt() {
 }
 
 MStatus CmdTextureLoadPresetFile::redoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  GraphNode* node = keptNode();
   if (node == nullptr) return MStatus::kFailure;
   for (const Preset& preset : mAdded) node->appendPreset(preset);
   return MStatus::kSuccess;
 }
-
-bool CmdTextureLoadPresetFile::isUndoable() const { return true; }
-bool CmdTextureLoadPresetFile::hasSyntax() const { return true; }
 
 // --- morvaneNodeWritePresetFile
 

@@ -12,91 +12,84 @@
 
 namespace Qor {
 namespace Maya {
+namespace Nodes {
+class GraphNode;
+}
 namespace Commands {
 namespace Details {
 
-// morvaneNodeCreatePreset node label: a new preset of the current input values.
-class CmdTextureCreatePreset : public MPxCommand {
+// What the undoable preset commands share: the name of the node they changed, by which undo and redo
+// find it again.
+template <class Command> class UndoablePresetCommand : public MPxCommand {
 public:
-  static void* creator();
-  ~CmdTextureCreatePreset() override;
+  static void* creator() { return new Command; }
+  bool isUndoable() const override { return true; }
+  bool hasSyntax() const override { return true; }
+
+protected:
+  // The graph node of that name now, or null when there is none.
+  Nodes::GraphNode* keptNode() const;
+
+  MString mNodeName;
+};
+
+// morvaneNodeCreatePreset node label: a new preset of the current input values.
+class CmdTextureCreatePreset : public UndoablePresetCommand<CmdTextureCreatePreset> {
+public:
   MStatus doIt(const MArgList& argumentList) override;
   MStatus undoIt() override;
   MStatus redoIt() override;
-  bool isUndoable() const override;
-  bool hasSyntax() const override;
 
 private:
-  MString mNodeName;
   MorvaneAir::Preset mPreset;
 };
 
 // morvaneNodeRemovePreset node index
-class CmdTextureRemovePreset : public MPxCommand {
+class CmdTextureRemovePreset : public UndoablePresetCommand<CmdTextureRemovePreset> {
 public:
-  static void* creator();
-  ~CmdTextureRemovePreset() override;
   MStatus doIt(const MArgList& argumentList) override;
   MStatus undoIt() override;
   MStatus redoIt() override;
-  bool isUndoable() const override;
-  bool hasSyntax() const override;
 
 private:
-  MString mNodeName;
   MorvaneAir::Preset mPreset;
   unsigned int mIndex = 0;
 };
 
 // morvaneNodeApplyPreset node index: the stored preset's values; inputs it does not set go back to
 // their defaults.
-class CmdTextureApplyPreset : public MPxCommand {
+class CmdTextureApplyPreset : public UndoablePresetCommand<CmdTextureApplyPreset> {
 public:
-  static void* creator();
-  ~CmdTextureApplyPreset() override;
   MStatus doIt(const MArgList& argumentList) override;
   MStatus undoIt() override;
   MStatus redoIt() override;
-  bool isUndoable() const override;
-  bool hasSyntax() const override;
 
 private:
-  MString mNodeName;
   MorvaneAir::Preset mBefore;
   MorvaneAir::Preset mApplied;
 };
 
 // morvaneNodeEditPreset node index: appends the current non-default values to the stored preset.
-class CmdTextureEditPreset : public MPxCommand {
+class CmdTextureEditPreset : public UndoablePresetCommand<CmdTextureEditPreset> {
 public:
-  static void* creator();
-  ~CmdTextureEditPreset() override;
   MStatus doIt(const MArgList& argumentList) override;
   MStatus undoIt() override;
   MStatus redoIt() override;
-  bool isUndoable() const override;
-  bool hasSyntax() const override;
 
 private:
-  MString mNodeName;
   MorvaneAir::Preset mBefore;
   MorvaneAir::Preset mAfter;
   unsigned int mIndex = 0;
 };
 
 // morvaneNodeLoadPresetFile node path: appends every preset of the file.
-class CmdTextureLoadPresetFile : public MPxCommand {
+class CmdTextureLoadPresetFile : public UndoablePresetCommand<CmdTextureLoadPresetFile> {
 public:
-  static void* creator();
-  ~CmdTextureLoadPresetFile() override;
   MStatus doIt(const MArgList& argumentList) override;
   MStatus undoIt() override;
   MStatus redoIt() override;
-  bool isUndoable() const override;
-  bool hasSyntax() const override;
 
 private:
-  MString mNodeName;
   MorvaneAir::Presets mAdded;
 };
 

@@ -21,9 +21,6 @@ bool readSettingArgument(const MArgDatabase& arguments, bool& value) {
 
 bool readSettingArgument(const MArgDatabase& arguments, MString& value) { return readString(arguments, 0, value); }
 
-namespace {
-
-// The engine type's name as the settings interface shows it; null for a value that names no engine.
 const char* engineTypeName(int type) {
   switch (type) {
     case Core::EngineType_CPU: return "CPU";
@@ -31,37 +28,6 @@ const char* engineTypeName(int type) {
     default: return nullptr;
   }
 }
-
-void setEngineTypeResult(int type) {
-  const char* name = engineTypeName(type);
-  if (name != nullptr) MPxCommand::setResult(name);
-}
-
-}  // namespace
-
-void* CmdGetEngineType::creator() { return new CmdGetEngineType; }
-CmdGetEngineType::~CmdGetEngineType() = default;
-MStatus CmdGetEngineType::doIt(const MArgList&) {
-  setEngineTypeResult(Core::Settings::instance().mEngineType);
-  return MStatus::kSuccess;
-}
-bool CmdGetEngineType::isUndoable() const { return true; }
-
-void* CmdGetLoadedEngine::creator() { return new CmdGetLoadedEngine; }
-CmdGetLoadedEngine::~CmdGetLoadedEngine() = default;
-MStatus CmdGetLoadedEngine::doIt(const MArgList&) {
-  setEngineTypeResult(Core::Settings::instance().mLoadedEngineType);
-  return MStatus::kSuccess;
-}
-bool CmdGetLoadedEngine::isUndoable() const { return true; }
-
-void* CmdGetLoadedBlockingRendering::creator() { return new CmdGetLoadedBlockingRendering; }
-CmdGetLoadedBlockingRendering::~CmdGetLoadedBlockingRendering() = default;
-MStatus CmdGetLoadedBlockingRendering::doIt(const MArgList&) {
-  setResult(Core::Settings::instance().mLoadedBlockingRenders);
-  return MStatus::kSuccess;
-}
-bool CmdGetLoadedBlockingRendering::isUndoable() const { return true; }
 
 }  // namespace Details
 

@@ -26,6 +26,9 @@ template <typename Result, typename Compare, Compare Low, Compare High> Result c
   return static_cast<Result>(value);
 }
 
+// "CPU" or "GPU"; null for a value that names no engine.
+const char* engineTypeName(int type);
+
 // Argument 0 of a plain setter, read as Maya reads that type; false when it is missing or does not convert.
 bool readSettingArgument(const MArgDatabase& arguments, bool& value);
 bool readSettingArgument(const MArgDatabase& arguments, MString& value);
@@ -44,96 +47,78 @@ public:
   bool isUndoable() const override { return true; }
 };
 
-// Setter storing its argument unchanged.
-template <typename Field, Field Core::Settings::*Member> class CmdSetSetting : public MPxCommand {
+// What both kinds of setter share: the value before and after the last doIt, written back by undo and redo.
+template <typename Field, Field Core::Settings::*Member> class SettingChange : public MPxCommand {
 public:
-  static void* creator() { return new CmdSetSetting; }
-  ~CmdSetSetting() override = default;
-
-  MStatus doIt(const MArgList& argumentList) override {
-    const MArgDatabase arguments(syntax(), argumentList);
-    Field value{};
-    if (!readSettingArgument(arguments, value)) return MStatus::kFailure;
-    Field& field = Core::Settings::instance().*Member;
-    mBefore = field;
-    mAfter = value;
-    field = mAfter;
-    return MStatus::kSuccess;
-  }
-  MStatus undoIt() override {
-    Core::Settings::instance().*Member = mBefore;
-    return MStatus::kSuccess;
-  }
-  MStatus redoIt() override {
-    Core::Settings::instance().*Member = mAfter;
-    return MStatus::kSuccess;
-  }
+  MStatus undoIt() override { return write(mBefore); }
+  MStatus redoIt() override { return write(mAfter); }
   bool isUndoable() const override { return true; }
 
+protected:
+  // Stores the value, keeping the one it replaces.
+  MStatus change(const Field& value) {
+    mBefore = Core::Settings::instance().*Member;
+    mAfter = value;
+    return write(mAfter);
+  }
+
 private:
+  static MStatus write(const Field& value) {
+    Core::Settings::instance().*Member = value;
+    return MStatus::kSuccess;
+  }
+
   Field mBefore{};
   Field mAfter{};
+};
+
+// Setter storing its argument unchanged.
+template <typename Field, Field Core::Settings::*Member> class CmdSetSetting : public SettingChange<Field, Member> {
+public:
+  static void* creator() { return new CmdSetSetting; }
+
+  MStatus doIt(const MArgList& argumentList) override {
+    const MArgDatabase arguments(this->syntax(), argumentList);
+    Field value{};
+    if (!readSettingArgument(arguments, value)) return MStatus::kFailure;
+    return this->change(value);
+  }
 };
 
 // Setter storing its integer argument passed through Transform.
 template <typename Field, Field Core::Settings::*Member, Field (*Transform)(int)>
-class CmdSetTransformedSetting : public MPxCommand {
+class CmdSetTransformedSetting : public SettingChange<Field, Member> {
 public:
   static void* creator() { return new CmdSetTransformedSetting; }
-  ~CmdSetTransformedSetting() override = default;
 
   MStatus doIt(const MArgList& argumentList) override {
-    const MArgDatabase arguments(syntax(), argumentList);
+    const MArgDatabase arguments(this->syntax(), argumentList);
     MStatus status;
     const int argument = arguments.commandArgumentInt(0, &status);
     if (status != MStatus::kSuccess) return MStatus::kFailure;
-    Field& field = Core::Settings::instance().*Member;
-    mBefore = field;
-    mAfter = Transform(argument);
-    field = mAfter;
-    return MStatus::kSuccess;
+    return this->change(Transform(argument));
   }
-  MStatus undoIt() override {
-    Core::Settings::instance().*Member = mBefore;
-    return MStatus::kSuccess;
-  }
-  MStatus redoIt() override {
-    Core::Settings::instance().*Member = mAfter;
+};
+
+// The engine type's name as the settings interface shows it: "CPU" or "GPU", no result for another value.
+template <typename Field, Field Core::Settings::*Member> class CmdAcquireEngineName : public MPxCommand {
+public:
+  static void* creator() { return new CmdAcquireEngineName; }
+
+  MStatus doIt(const MArgList&) override {
+    const char* name = engineTypeName(Core::Settings::instance().*Member);
+    if (name != nullptr) setResult(name);
     return MStatus::kSuccess;
   }
   bool isUndoable() const override { return true; }
-
-private:
-  Field mBefore{};
-  Field mAfter{};
 };
 
-// morvaneGetEngineType: "CPU" or "GPU" for the engine the next load uses.
-class CmdGetEngineType : public MPxCommand {
-public:
-  static void* creator();
-  ~CmdGetEngineType() override;
-  MStatus doIt(const MArgList& argumentList) override;
-  bool isUndoable() const override;
-};
-
-// morvaneGetLoadedEngine: "CPU" or "GPU" for the engine chosen at load.
-class CmdGetLoadedEngine : public MPxCommand {
-public:
-  static void* creator();
-  ~CmdGetLoadedEngine() override;
-  MStatus doIt(const MArgList& argumentList) override;
-  bool isUndoable() const override;
-};
-
+// morvaneGetEngineType: the engine the next load uses.
+using CmdGetEngineType = CmdAcquireEngineName<Core::EngineType, &Core::Settings::mEngineType>;
+// morvaneGetLoadedEngine: the engine chosen at load.
+using CmdGetLoadedEngine = CmdAcquireEngineName<int, &Core::Settings::mLoadedEngineType>;
 // morvaneGetLoadedBlockingRendering: the blocking-render switch in effect since load.
-class CmdGetLoadedBlockingRendering : public MPxCommand {
-public:
-  static void* creator();
-  ~CmdGetLoadedBlockingRendering() override;
-  MStatus doIt(const MArgList& argumentList) override;
-  bool isUndoable() const override;
-};
+using CmdGetLoadedBlockingRendering = CmdAcquireSetting<bool, bool, &Core::Settings::mLoadedBlockingRenders>;
 
 }  // namespace Details
 }  // namespace Commands

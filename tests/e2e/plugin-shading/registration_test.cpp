@@ -2,6 +2,7 @@
 // registered fragment graph is kept without reading any file, and the override of an output node
 // binds the node's current texture and an anisotropic sampler at every update.
 #include "commands/helpers.h"
+#include "system/session.h"
 #include "render/shaderdata.h"
 #include "render/viewport.h"
 #include "render/viewportsupport.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -42,7 +44,7 @@ protected:
   void SetUp() override { ASSERT_TRUE(run("loadPlugin \"" MORVANE_PLUGIN_FILE "\"")); }
   void TearDown() override {
     run("file -f -new");
-    run("unloadPlugin morvanemaya");
+    run("if (`pluginInfo -q -loaded morvanemaya`) unloadPlugin morvanemaya");
   }
   static unsigned int registeredFragments() {
     unsigned int count = 0;
@@ -82,6 +84,34 @@ TEST_F(ShadingRegistration, AnAlreadyRegisteredGraphIsKept) {
   EXPECT_TRUE(fragments().removeFragment("otherBody"));
   ASSERT_TRUE(run("loadPlugin \"" MORVANE_PLUGIN_FILE "\""));
   EXPECT_EQ(registeredFragments(), 3u);
+}
+
+TEST_F(ShadingRegistration, WithoutItsResourcesTheOverrideIsStillRegistered) {
+  // The plug-in alone in another module folder, its engine beside it and no resources folder.
+  ASSERT_TRUE(run("unloadPlugin morvanemaya"));
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/morvane-noresources-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path module = pattern;
+  const fs::path plugin = fs::path(MORVANE_PLUGIN_FILE);
+  fs::create_directory(module / "plug-ins");
+  fs::copy_file(plugin, module / "plug-ins" / plugin.filename());
+  fs::create_directory_symlink(plugin.parent_path().parent_path() / "bin", module / "bin");
+
+  ASSERT_TRUE(run("loadPlugin \"" + (module / "plug-ins" / plugin.filename()).string() + "\""));
+  EXPECT_EQ(registeredFragments(), 0u);
+  // The override is found for output nodes; only its fragment is missing.
+  ASSERT_TRUE(run("createNode morvaneOutputNode -n o"));
+  mimpl::Session::get().log.clear();
+  EXPECT_FALSE(run("viewportSnapshot -node o -file \"" + (module / "o.png").string() + "\""));
+  const std::vector<std::string> errors = mimpl::Session::get().log.texts(mimpl::MessageLog::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("the fragment \"morvaneOutputFragmentGraph\" that draws o is not registered"),
+            std::string::npos)
+      << errors[0];
+  run("file -f -new");
+  ASSERT_TRUE(run("unloadPlugin morvanemaya"));
+  fs::remove_all(module);
 }
 
 // The shader parameter bound under `name`'s resolved name in the node's draw.
