@@ -1,0 +1,61 @@
+#include "legacygraphnode.h"
+
+#include "legacyattributes.h"
+
+namespace Qor {
+namespace Maya {
+namespace Reflection {
+
+const MTypeId GraphNode::id(0x1345DAD, 1);
+const char* const GraphNode::typeName = "morvane";
+
+void* GraphNode::creator() { return new GraphNode(); }
+
+MStatus GraphNode::initialize() {
+  using K = AttributeKind;
+  AttributeFlags H;
+  H.hidden = true;
+  AttributeFlags SH = H;
+  SH.storable = true;
+  AttributeFlags KS;
+  KS.keyable = KS.storable = true;
+  AttributeFlags KSH = KS;
+  KSH.hidden = true;
+  AttributeFlags KSAH = KSH;
+  KSAH.affectsAppearance = true;
+  AttributeFlags output;
+  output.writable = false;
+
+  const AttributeRow before[] = {
+      {"globalTextureWidth", "gtw", K::Int, H},    {"globalTextureHeight", "gth", K::Int, H},
+      {"editionModeScale", "ems", K::Int, H},      {"globalEngine", "ge", K::Int, H},
+      {"workflow", "wf", K::Int, SH},              {"bakeFormat", "gbf", K::Int, SH},
+      {"autoBake", "abf", K::Int, SH},             {"package", "p", K::String, KS},
+      {"graph", "g", K::String, KSH},              {"myDirty", "da", K::Float, H},
+      {"ignoreChanges", "ic", K::Float, H},        {"reload", "rel", K::Float, H},
+      {"packageHasBeenLoaded", "phbl", K::Float, H}, {"scriptJobAdded", "sja", K::Int, KSAH},
+      {"relocalized", "rlz", K::Int, KSAH},
+  };
+  const AttributeRow after[] = {
+      {"textureWidth", "tw", K::Int, KSAH},           {"textureHeight", "th", K::Int, KSAH},
+      {"absoluteTextureWidth", "taw", K::Int, KSAH},  {"absoluteTextureHeight", "tah", K::Int, KSAH},
+      {"relativeTextureWidth", "trw", K::Int, KSAH},  {"relativeTextureHeight", "trh", K::Int, KSAH},
+      {"textureSizeAbsolute", "tav", K::Int, KSAH},   {"textureLockAspectRatio", "tlar", K::Int, KSAH},
+      {"normalFormat", "nf", K::Int, KSAH},           {"outColor", "oc", K::Colour, output},
+      {"outAlpha", "oa", K::Float, output},           {"cacheFolder", "cfld", K::String, SH},
+      {"cacheStatus", "csts", K::Int, SH},
+  };
+  MStatus status;
+  for (const AttributeRow& row : before)
+    if (!(status = addRow(row))) return status;
+  if (!(status = addFloatPair("uvCoord", "uv", "uCoord", "u", "vCoord", "v", KSAH))) return status;
+  if (!(status = addFloatPair("uvFilterSize", "fs", "uvFilterSizeX", "fsx", "uvFilterSizeY", "fsy", KSAH)))
+    return status;
+  for (const AttributeRow& row : after)
+    if (!(status = addRow(row))) return status;
+  return MStatus::kSuccess;
+}
+
+}  // namespace Reflection
+}  // namespace Maya
+}  // namespace Qor
