@@ -15,6 +15,17 @@ namespace Shading {
 
 namespace {
 
+// Written beside the target and renamed over it, so a reader never sees a half-written file.
+bool writeAtomically(MImage& image, const MString& path) {
+  const std::string target = path.asChar();
+  const std::size_t dot = target.rfind('.');
+  const std::string format = dot == std::string::npos ? std::string() : target.substr(dot);
+  const std::string temporary = Core::temporaryPathBeside(target);
+  if (image.writeToFile(temporary.c_str(), format.c_str()) && std::rename(temporary.c_str(), target.c_str()) != 0)
+    std::remove(temporary.c_str());
+  return true;
+}
+
 constexpr unsigned int ComponentTypeBits = 0x50;
 constexpr unsigned int Float32Bit = 0x40;
 constexpr unsigned int Unsigned16Bit = 0x10;
@@ -123,9 +134,18 @@ std::unique_ptr<float[]> ImageBuffer::toRgbaFloat() const {
 }
 
 bool ImageBuffer::writeImageFile(const MString& path) const {
-  if (isHighDepthFormat(mFormat) || mPixels.empty()) return false;
+  if (mPixels.empty()) return false;
   if (mComponents != 1 && mComponents != 3 && mComponents != 4) return false;
   MImage image;
+  if (isHighDepthFormat(mFormat)) {
+    // Without a viewport texture to save (batch mode), high-depth images are written from their own
+    // values as floats, so a bake never silently skips them.
+    const std::unique_ptr<float[]> values = toRgbaFloat();
+    if (!values || !image.create(mWidth, mHeight, 4, MImage::kFloat)) return false;
+    std::copy_n(values.get(), static_cast<std::size_t>(mWidth) * mHeight * 4, image.floatPixels());
+    image.verticalFlip();
+    return writeAtomically(image, path);
+  }
   if (!image.create(mWidth, mHeight, 4, MImage::kByte)) return false;
   unsigned char* out = image.pixels();
   const unsigned char* in = mPixels.data();
@@ -140,15 +160,7 @@ bool ImageBuffer::writeImageFile(const MString& path) const {
     }
   }
   image.verticalFlip();
-
-  const std::string target = path.asChar();
-  const std::size_t dot = target.rfind('.');
-  const std::string format = dot == std::string::npos ? std::string() : target.substr(dot);
-  // Written beside the target and renamed over it, so a reader never sees a half-written file.
-  const std::string temporary = Core::temporaryPathBeside(target);
-  if (image.writeToFile(temporary.c_str(), format.c_str()) && std::rename(temporary.c_str(), target.c_str()) != 0)
-    std::remove(temporary.c_str());
-  return true;
+  return writeAtomically(image, path);
 }
 
 bool saveViewportTexture(MHWRender::MTexture* texture, const MString& path) {

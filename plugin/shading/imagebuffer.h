@@ -38,7 +38,8 @@ public:
   std::unique_ptr<float[]> toRgbaFloat() const;
   // A float RGBA texture of the image from Viewport 2.0's texture manager; null without one.
   MHWRender::MTexture* createViewportTexture(const MString& textureName) const;
-  // 8-bit images only: written through MImage into a temporary file renamed over `path`.
+  // Written through MImage (bytes, or floats for high-depth images) into a temporary file renamed over
+  // `path`.
   bool writeImageFile(const MString& path) const;
 
   unsigned int width() const { return mWidth; }
