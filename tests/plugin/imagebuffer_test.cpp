@@ -4,6 +4,8 @@
 
 #include <maya/MImage.h>
 
+#include <OpenImageIO/imageio.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -165,13 +167,27 @@ TEST_F(ImageFile, SwizzledAndLuminanceImages) {
   EXPECT_EQ(written, (std::vector<std::uint8_t>{77, 77, 77, 255}));
 }
 
-TEST_F(ImageFile, HighDepthImagesAreNotWritten) {
-  for (std::uint8_t format : {0x40, 0x10, 0x50}) {
-    ImageBuffer image;
-    image.resize(2, 2, 4, format, 0xE4);
-    EXPECT_FALSE(image.writeImageFile((mFolder + "/image.png").c_str())) << int(format);
-  }
-  EXPECT_NE(::access((mFolder + "/image.png").c_str(), F_OK), 0);
+// Without a viewport texture to save, a high-depth image is written from its own values as floats: values
+// above 1 stay, rows come top first.
+TEST_F(ImageFile, HighDepthImagesAreWrittenAsFloats) {
+  ImageBuffer image;
+  image.resize(1, 2, 4, 0x40, 0xE4);
+  const float pixels[] = {0.25f, 0.5f, 2.0f, 1.0f, 100000.0f, 0.0f, 0.125f, 0.5f};
+  image.copyFrom(pixels);
+  const std::string path = mFolder + "/image.exr";
+  ASSERT_TRUE(image.writeImageFile(path.c_str()));
+  auto input = OIIO::ImageInput::open(path);
+  ASSERT_TRUE(input);
+  const OIIO::ImageSpec& spec = input->spec();
+  ASSERT_EQ(spec.width, 1);
+  ASSERT_EQ(spec.height, 2);
+  ASSERT_EQ(spec.nchannels, 4);
+  EXPECT_EQ(spec.format, OIIO::TypeDesc::FLOAT);
+  float written[8] = {};
+  ASSERT_TRUE(input->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, written));
+  input->close();
+  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(written[i], pixels[i]) << i;
+  ::unlink(path.c_str());
 }
 
 }  // namespace
