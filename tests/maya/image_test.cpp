@@ -36,6 +36,26 @@ struct FormatCase {
   bool keepsAlpha;
 };
 
+// Images of a real size, whose compression the tiny patterns above never exercise.
+TEST(Image, TexturesOfARealSizeAreWrittenInEveryFormat) {
+  std::string folder = scratchFolder();
+  for (const char* format : {"png", "tga", "tif", "exr", "jpg"}) {
+    SCOPED_TRACE(format);
+    MImage image;
+    ASSERT_TRUE(image.create(256, 256, 4, MImage::kByte));
+    for (size_t i = 0; i < 256u * 256u * 4u; ++i) image.pixels()[i] = static_cast<unsigned char>((i * 7) ^ (i >> 9));
+    const std::string path = folder + "/large." + format;
+    const MStatus status = image.writeToFile(path.c_str(), format);
+    ASSERT_TRUE(status) << status.errorString().asChar();
+    MImage back;
+    ASSERT_TRUE(back.readFromFile(path.c_str()));
+    unsigned int w = 0, h = 0;
+    back.getSize(w, h);
+    EXPECT_EQ(w, 256u);
+    EXPECT_EQ(h, 256u);
+  }
+}
+
 TEST(Image, RoundTripsEveryFormatAndPixelTypeBottomRowFirst) {
   std::string folder = scratchFolder();
   const FormatCase cases[] = {{"png", 0.003f, true}, {"tga", 0.003f, true}, {"tif", 0.003f, true},

@@ -5,8 +5,15 @@
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace mimpl {
 
@@ -80,21 +87,38 @@ bool writeImageFile(const std::string& path, const std::string& format, unsigned
   OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), static_cast<int>(written), stored);
   if (written == 4 || written == 2) spec.alpha_channel = static_cast<int>(written) - 1;
   spec.attribute("oiio:UnassociatedAlpha", 1);
-  // Lossy formats keep as much as they can: full quality, no chroma subsampling.
-  spec.attribute("CompressionQuality", 100);
-  spec.attribute("jpeg:subsampling", "4:4:4");
+  // JPEG keeps as much as it can: full quality, no chroma subsampling. (Only there: the TIFF writer fails
+  // to compress with these attributes set.)
+  if (format == "jpg" || format == "jpeg") {
+    spec.attribute("CompressionQuality", 100);
+    spec.attribute("jpeg:subsampling", "4:4:4");
+  }
   // No time stamp (EXR and TIFF would get the current time): the same pixels give the same bytes.
   spec.attribute("DateTime", "");
-  // Encoded in memory, then written through an exclusively created temporary renamed into place: a
-  // failed write never leaves a truncated file, and no existing name or link is written through.
+  // Encoded first, then written through an exclusively created temporary renamed into place: a failed
+  // write never leaves a truncated file, and no existing name or link is written through. TIFF is encoded
+  // into a private scratch file (libtiff seeks back over what it wrote, and a TIFF bake through the
+  // in-memory proxy was seen to corrupt the heap); the other formats are encoded in memory.
+  const bool throughScratchFile = format == "tif" || format == "tiff";
   std::vector<unsigned char> encoded;
   OIIO::Filesystem::IOVecOutput memory(encoded);
-  if (!out->supports("ioproxy") || !out->set_ioproxy(&memory)) {
+  std::string scratch;
+  if (throughScratchFile) {
+    char name[] = "/tmp/mayahost-image-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) {
+      error = std::string("cannot create a scratch file: ") + std::strerror(errno);
+      return false;
+    }
+    ::close(fd);
+    scratch = name;
+  } else if (!out->supports("ioproxy") || !out->set_ioproxy(&memory)) {
     error = "the format \"" + format + "\" cannot be encoded in memory";
     return false;
   }
-  if (!out->open(path, spec)) {
+  if (!out->open(throughScratchFile ? scratch : path, spec)) {
     error = out->geterror();
+    if (!scratch.empty()) ::unlink(scratch.c_str());
     return false;
   }
   OIIO::TypeDesc given = floatData ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8;
@@ -105,7 +129,17 @@ bool writeImageFile(const std::string& path, const std::string& format, unsigned
     error = out->geterror();
     ok = false;
   }
-  if (ok) ok = writeFileAtomically(path, std::string(encoded.begin(), encoded.end()), error);
+  std::string contents(encoded.begin(), encoded.end());
+  if (!scratch.empty()) {
+    std::ifstream file(scratch, std::ios::binary);
+    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (ok && !file.good() && !file.eof()) {
+      error = "cannot read back the encoded image";
+      ok = false;
+    }
+    ::unlink(scratch.c_str());
+  }
+  if (ok) ok = writeFileAtomically(path, contents, error);
   return ok;
 }
 
