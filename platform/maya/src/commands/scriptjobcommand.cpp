@@ -31,6 +31,7 @@ struct Job {
   std::string attribute;    // -attributeChange: the attribute's long and short names
   std::string attributeShort;
   std::string parent;  // -parent: the job ends with this interface element
+  unsigned long parentSerial = 0;  // ...and not with another one built later under the same path
   bool runOnce = false;
   bool killWithScene = false;
   MCallbackId callback = 0;
@@ -88,7 +89,10 @@ class Jobs {
   void endOrphans() {
     std::vector<int> doomed;
     for (auto& [number, job] : mJobs)
-      if (!job.parent.empty() && !Session::get().ui.find(job.parent)) doomed.push_back(number);
+      if (!job.parent.empty()) {
+        const UiElement* element = Session::get().ui.find(job.parent);
+        if (!element || element->serial != job.parentSerial) doomed.push_back(number);
+      }
     for (int number : doomed) kill(number);
   }
   static void killSceneJobs(void* self) {
@@ -206,6 +210,7 @@ class ScriptJobCommand : public MPxCommand {
         return MStatus::kFailure;
       }
       job.parent = element->path;
+      job.parentSerial = element->serial;
       // -replacePrevious: the parent's earlier jobs end, as when a layout is rebuilt.
       if (db.isFlagSet("-rp")) jobs.killParentedTo(job.parent);
     }

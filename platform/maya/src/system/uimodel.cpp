@@ -70,6 +70,7 @@ std::string UiModel::create(const std::string& kind, const std::string& wanted, 
   element.path = path;
   element.parent = under;
   element.container = container;
+  element.serial = ++mLastSerial;
   mElements[path] = element;
   if (under.empty()) mRoots.push_back(path);
   else mElements[under].children.push_back(path);

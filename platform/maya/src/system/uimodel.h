@@ -18,6 +18,7 @@ struct UiElement {
   std::map<std::string, mel::Value> values;  // by long flag name without "-"
   std::vector<std::string> children;         // paths, in creation order
   bool container = false;                    // windows and layouts hold controls; menus hold items
+  unsigned long serial = 0;                   // unique in the session: a rebuilt element of the same path differs
 };
 
 class UiModel {
@@ -73,6 +74,7 @@ class UiModel {
   std::vector<std::string> mRoots;
   std::string mLayout, mMenu;
   std::map<std::string, int> mCounters;
+  unsigned long mLastSerial = 0;
 };
 
 }  // namespace mimpl
