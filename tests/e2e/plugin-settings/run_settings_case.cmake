@@ -12,10 +12,12 @@ set(large "${shared}/large.mvnpresets")
 if(NOT EXISTS "${large}")
   string(REPEAT "  <presetinput identifier=\"grime_amount\" uid=\"962991234\" type=\"0\" value=\"0.5\" />\n"
          220000 entries)
-  file(WRITE "${large}.${NAME}"
+  # A name of its own: the same case may run twice at once (once under another locale).
+  string(RANDOM LENGTH 16 own)
+  file(WRITE "${large}.${own}"
        "<mvnpresets formatversion=\"1.1\" count=\"1\" >\n <mvnpreset pkgurl=\"pkg://examples/bricks\" label=\"Large\" >\n"
        "${entries} </mvnpreset>\n</mvnpresets>\n")
-  file(RENAME "${large}.${NAME}" "${large}")
+  file(RENAME "${large}.${own}" "${large}")
 endif()
 set(ENV{MORVANE_LARGE_PRESETS} "${large}")
 
