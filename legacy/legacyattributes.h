@@ -4,6 +4,8 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
+#include <cstddef>
+
 namespace Qor {
 namespace Maya {
 namespace Reflection {
@@ -33,6 +35,21 @@ MStatus addRow(const AttributeRow& row);
 // A compound of two floats ("uvCoord" with "uCoord"/"vCoord", "uvFilterSize" with its X and Y).
 MStatus addFloatPair(const char* longName, const char* shortName, const char* firstLong, const char* firstShort,
                      const char* secondLong, const char* secondShort, const AttributeFlags& flags);
+// A legacy node's table: the rows before the two uv compounds ("uvCoord", "uvFilterSize", with `uvFlags`),
+// the compounds, then the rows after them, in that order; stops at the first failure.
+template <std::size_t Before, std::size_t After>
+MStatus addTableAroundUv(const AttributeRow (&before)[Before], const AttributeFlags& uvFlags,
+                         const AttributeRow (&after)[After]) {
+  MStatus status;
+  for (const AttributeRow& row : before)
+    if (!(status = addRow(row))) return status;
+  if (!(status = addFloatPair("uvCoord", "uv", "uCoord", "u", "vCoord", "v", uvFlags))) return status;
+  if (!(status = addFloatPair("uvFilterSize", "fs", "uvFilterSizeX", "fsx", "uvFilterSizeY", "fsy", uvFlags)))
+    return status;
+  for (const AttributeRow& row : after)
+    if (!(status = addRow(row))) return status;
+  return MStatus::kSuccess;
+}
 
 }  // namespace Reflection
 }  // namespace Maya

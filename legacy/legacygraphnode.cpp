@@ -45,15 +45,7 @@ MStatus GraphNode::initialize() {
       {"outAlpha", "oa", K::Float, output},           {"cacheFolder", "cfld", K::String, SH},
       {"cacheStatus", "csts", K::Int, SH},
   };
-  MStatus status;
-  for (const AttributeRow& row : before)
-    if (!(status = addRow(row))) return status;
-  if (!(status = addFloatPair("uvCoord", "uv", "uCoord", "u", "vCoord", "v", KSAH))) return status;
-  if (!(status = addFloatPair("uvFilterSize", "fs", "uvFilterSizeX", "fsx", "uvFilterSizeY", "fsy", KSAH)))
-    return status;
-  for (const AttributeRow& row : after)
-    if (!(status = addRow(row))) return status;
-  return MStatus::kSuccess;
+  return addTableAroundUv(before, KSAH, after);
 }
 
 }  // namespace Reflection

@@ -43,15 +43,7 @@ MStatus OutputNode::initialize() {
       {"outColor", "oc", K::Colour, output},     {"outAlpha", "oa", K::Float, output},
       {"outSize", "os", K::Int, hiddenOutput},
   };
-  MStatus status;
-  for (const AttributeRow& row : before)
-    if (!(status = addRow(row))) return status;
-  if (!(status = addFloatPair("uvCoord", "uv", "uCoord", "u", "vCoord", "v", KSAH))) return status;
-  if (!(status = addFloatPair("uvFilterSize", "fs", "uvFilterSizeX", "fsx", "uvFilterSizeY", "fsy", KSAH)))
-    return status;
-  for (const AttributeRow& row : after)
-    if (!(status = addRow(row))) return status;
-  return MStatus::kSuccess;
+  return addTableAroundUv(before, KSAH, after);
 }
 
 }  // namespace Reflection

@@ -2,6 +2,7 @@
 #include "nodes/graphnode.h"
 
 #include "core/folders.h"
+#include "nodes/staticattributes.h"
 
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnNumericAttribute.h>
@@ -28,57 +29,7 @@ MObject GraphNode::aBakeExtension, GraphNode::aWorkflow, GraphNode::aInternPrese
 MObject GraphNode::aOutAlpha, GraphNode::aButtonGroup, GraphNode::aStoredHeight;
 MObject GraphNode::aProceduralSampleRate, GraphNode::aProceduralSampleRateX, GraphNode::aProceduralSampleRateY;
 
-namespace {
-
-// Flags of the attribute table: keyable, storable, readable, writable, affects appearance, hidden.
-struct Flags {
-  bool keyable, storable, readable, writable, affectsAppearance, hidden;
-};
-constexpr Flags KSWAH{true, true, false, true, true, true};   // k s - w a h
-constexpr Flags KSRWAH{true, true, true, true, true, true};   // k s r w a h
-constexpr Flags KSRWA{true, true, true, true, true, false};   // k s r w a
-constexpr Flags KSWA{true, true, false, true, true, false};   // k s - w a
-constexpr Flags SRWH{false, true, true, true, false, true};   // - s r w h
-constexpr Flags RH{false, false, true, false, false, true};   // - - r - h
-constexpr Flags R{false, false, true, false, false, false};   // - - r -
-
-void apply(MFnAttribute& fn, const Flags& flags) {
-  fn.setKeyable(flags.keyable);
-  fn.setStorable(flags.storable);
-  fn.setReadable(flags.readable);
-  fn.setWritable(flags.writable);
-  fn.setAffectsAppearance(flags.affectsAppearance);
-  fn.setHidden(flags.hidden);
-}
-
-MObject numeric(const char* longName, const char* shortName, MFnNumericData::Type type, double defaultValue,
-                const Flags& flags) {
-  MFnNumericAttribute fn;
-  MObject attribute = fn.create(longName, shortName, type, defaultValue);
-  apply(fn, flags);
-  return attribute;
-}
-
-MObject text(const char* longName, const char* shortName, const MString& defaultValue, const Flags& flags,
-             bool fileName = false) {
-  MFnStringData data;
-  MFnTypedAttribute fn;
-  MObject attribute = fn.create(longName, shortName, MFnData::kString,
-                                defaultValue.length() > 0 ? data.create(defaultValue) : MObject::kNullObj);
-  apply(fn, flags);
-  if (fileName) fn.setUsedAsFilename(true);
-  return attribute;
-}
-
-MObject pair(const char* longName, const char* shortName, const MObject& first, const MObject& second,
-             const Flags& flags) {
-  MFnNumericAttribute fn;
-  MObject attribute = fn.create(longName, shortName, first, second);
-  apply(fn, flags);
-  return attribute;
-}
-
-}  // namespace
+using namespace StaticAttributes;
 
 void* GraphNode::creator() { return new GraphNode; }
 
@@ -113,12 +64,12 @@ MStatus GraphNode::initialize() {
     MFnStringArrayData data;
     MFnTypedAttribute fn;
     aInternPresets = fn.create("intern_presets", "pst", MFnData::kStringArray, data.create(MStringArray()));
-    apply(fn, SRWH);
+    applyFlags(fn, SRWH);
   }
   {
     MFnNumericAttribute fn;
     aOutColor = fn.createColor("outColor", "oc");
-    apply(fn, R);
+    applyFlags(fn, R);
   }
   aOutAlpha = numeric("outAlpha", "oa", MFnNumericData::kFloat, 0, R);
   aButtonGroup = numeric("buttonGroup", "bg", MFnNumericData::kInt, 0, KSWAH);

@@ -1,6 +1,7 @@
 // The output node: newest render result into the CPU image, viewport texture and cache file; CPU
 // sampling for outColor/outAlpha; baking to files.
 #include "nodes/outputnode.h"
+#include "nodes/staticattributes.h"
 
 #include "core/melstring.h"
 #include "nodes/attributemapping.h"
@@ -27,6 +28,7 @@ namespace Maya {
 namespace Nodes {
 
 using namespace MorvaneAir;
+using namespace StaticAttributes;
 
 const MTypeId OutputNode::id(0x1305C1);
 const char* const OutputNode::typeName = "morvaneOutputNode";
@@ -44,45 +46,6 @@ namespace {
 
 const char* const CacheTypes[] = {"png", "tga", "tif"};
 const char* const TextureSuffixes[] = {"First", "Second", "Third"};
-
-// Flags: keyable, storable, readable, writable, affects appearance, hidden.
-struct Flags {
-  bool keyable, storable, readable, writable, affectsAppearance, hidden;
-};
-constexpr Flags KSRWAH{true, true, true, true, true, true};
-constexpr Flags KSWAH{true, true, false, true, true, true};
-constexpr Flags SRWH{false, true, true, true, false, true};
-constexpr Flags R{false, false, true, false, false, false};
-
-void apply(MFnAttribute& fn, const Flags& flags) {
-  fn.setKeyable(flags.keyable);
-  fn.setStorable(flags.storable);
-  fn.setReadable(flags.readable);
-  fn.setWritable(flags.writable);
-  fn.setAffectsAppearance(flags.affectsAppearance);
-  fn.setHidden(flags.hidden);
-}
-
-MObject numeric(const char* longName, const char* shortName, MFnNumericData::Type type, double value, const Flags& flags) {
-  MFnNumericAttribute fn;
-  MObject attribute = fn.create(longName, shortName, type, value);
-  apply(fn, flags);
-  return attribute;
-}
-
-MObject text(const char* longName, const char* shortName, const Flags& flags) {
-  MFnTypedAttribute fn;
-  MObject attribute = fn.create(longName, shortName, MFnData::kString);
-  apply(fn, flags);
-  return attribute;
-}
-
-MObject pair(const char* longName, const char* shortName, const MObject& first, const MObject& second, const Flags& flags) {
-  MFnNumericAttribute fn;
-  MObject attribute = fn.create(longName, shortName, first, second);
-  apply(fn, flags);
-  return attribute;
-}
 
 MString cacheTypeName(int index) { return CacheTypes[std::min(std::max(index, 0), 2)]; }
 
@@ -106,18 +69,18 @@ MStatus OutputNode::initialize() {
   aUvFilterSizeX = numeric("uvFilterSizeX", "fsx", MFnNumericData::kFloat, 0, KSRWAH);
   aUvFilterSizeY = numeric("uvFilterSizeY", "fsy", MFnNumericData::kFloat, 0, KSRWAH);
   aUvFilterSize = pair("uvFilterSize", "fs", aUvFilterSizeX, aUvFilterSizeY, KSRWAH);
-  aMorvaneNode = text("morvaneNode", "mvn", SRWH);
+  aMorvaneNode = text("morvaneNode", "mvn", MString(), SRWH);
   aSetExtension = numeric("setExtension", "dxt", MFnNumericData::kInt, 0, KSWAH);
   aRenderSwitch = numeric("renderSwitch", "rsw", MFnNumericData::kInt, 0, KSWAH);
   aCacheExtension = numeric("cacheExtension", "cext", MFnNumericData::kInt, 0, KSWAH);
   aHdrCacheExtension = numeric("hdrCacheExtension", "hext", MFnNumericData::kInt, 0, KSWAH);
   aCacheOverride = numeric("cacheOverride", "covr", MFnNumericData::kBoolean, 0, KSWAH);
-  aCachePrefix = text("cachePrefix", "cprx", SRWH);
-  aCachePath = text("cachePath", "cpth", SRWH);
+  aCachePrefix = text("cachePrefix", "cprx", MString(), SRWH);
+  aCachePath = text("cachePath", "cpth", MString(), SRWH);
   {
     MFnNumericAttribute fn;
     aOutColor = fn.createColor("outColor", "oc");
-    apply(fn, R);
+    applyFlags(fn, R);
   }
   aOutAlpha = numeric("outAlpha", "oa", MFnNumericData::kFloat, 0, R);
 
