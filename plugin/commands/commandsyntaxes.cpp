@@ -5,6 +5,12 @@ namespace Maya {
 namespace Commands {
 namespace Details {
 
+MSyntax noArgumentSyntax() {
+  MSyntax syntax;
+  syntax.addArg(MSyntax::kNoArg);
+  return syntax;
+}
+
 MSyntax nodeSyntax() {
   MSyntax syntax;
   syntax.addArg(MSyntax::kString);

@@ -1,4 +1,4 @@
-// Syntax creators shared by the commands that act on one node.
+// Syntax creators shared by the command groups.
 #pragma once
 
 #include <maya/MSyntax.h>
@@ -8,7 +8,9 @@ namespace Maya {
 namespace Commands {
 namespace Details {
 
-// node
+// no argument at all: a call with one is refused before the command runs
+MSyntax noArgumentSyntax();
+// node (or, for the commands that take one string, that string)
 MSyntax nodeSyntax();
 // node, index (declared unsigned, read as an int so that negative values arrive out of range)
 MSyntax nodeIndexSyntax();

@@ -27,8 +27,33 @@ const char* const PresetIndexFlagLong = "-presetIndex";
 
 }  // namespace
 
+template <class Command> MStatus UndoablePresetCommand<Command>::undoIt() {
+  GraphNode* node = mInEffect ? keptNode() : nullptr;
+  if (node == nullptr || !static_cast<Command*>(this)->undoOn(*node)) return MStatus::kFailure;
+  mInEffect = false;
+  return MStatus::kSuccess;
+}
+
+template <class Command> MStatus UndoablePresetCommand<Command>::redoIt() {
+  GraphNode* node = mInEffect ? nullptr : keptNode();
+  if (node == nullptr || !static_cast<Command*>(this)->redoOn(*node)) return MStatus::kFailure;
+  mInEffect = true;
+  return MStatus::kSuccess;
+}
+
+template <class Command> void UndoablePresetCommand<Command>::keep(const GraphNode& node) {
+  mInEffect = true;
+  mNodeName = node.name();
+  mGraphIndex = node.getGraphIndex();
+  const MorvaneAir::GraphInstance* graph = node.currentGraph();
+  mGraphUrl = graph != nullptr ? graph->mDesc.mPackageUrl : MorvaneAir::string();
+}
+
 template <class Command> GraphNode* UndoablePresetCommand<Command>::keptNode() const {
-  return Nodes::findGraphNode(mNodeName);
+  GraphNode* node = Nodes::findGraphNode(mNodeName);
+  if (node == nullptr || node->getGraphIndex() != mGraphIndex) return nullptr;
+  const MorvaneAir::GraphInstance* graph = node->currentGraph();
+  return graph != nullptr && graph->mDesc.mPackageUrl == mGraphUrl ? node : nullptr;
 }
 
 // --- morvaneNodeCreatePreset
@@ -39,21 +64,17 @@ MStatus CmdTextureCreatePreset::doIt(const MArgList& argumentList) {
   const bool labelRead = readString(arguments, 1, label);
   GraphNode* node = readNode(arguments);
   if (node == nullptr || !labelRead || label.length() == 0) return MStatus::kFailure;
-  mNodeName = node->name();
+  keep(*node);
   if (!node->createPreset(label.asChar())) return MStatus::kFailure;
   node->getPreset(node->getPresetCount() - 1, mPreset);
   return MStatus::kSuccess;
 }
 
-MStatus CmdTextureCreatePreset::undoIt() {
-  GraphNode* node = keptNode();
-  return statusOf(node != nullptr && node->getPresetCount() > 0 && node->removePreset(node->getPresetCount() - 1));
+bool CmdTextureCreatePreset::undoOn(GraphNode& node) {
+  return node.getPresetCount() > 0 && node.removePreset(node.getPresetCount() - 1);
 }
 
-MStatus CmdTextureCreatePreset::redoIt() {
-  GraphNode* node = keptNode();
-  return statusOf(node != nullptr && node->appendPreset(mPreset));
-}
+bool CmdTextureCreatePreset::redoOn(GraphNode& node) { return node.appendPreset(mPreset); }
 
 // --- morvaneNodeRemovePreset
 
@@ -61,19 +82,12 @@ MStatus CmdTextureRemovePreset::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
   GraphNode* node = readNodeAndIndex(arguments, mIndex);
   if (node == nullptr || !node->getPreset(mIndex, mPreset)) return MStatus::kFailure;
-  mNodeName = node->name();
+  keep(*node);
   return statusOf(node->removePreset(mIndex));
 }
 
-MStatus CmdTextureRemovePreset::undoIt() {
-  GraphNode* node = keptNode();
-  return statusOf(node != nullptr && node->insertPreset(mPreset, mIndex));
-}
-
-MStatus CmdTextureRemovePreset::redoIt() {
-  GraphNode* node = keptNode();
-  return statusOf(node != nullptr && node->removePreset(mIndex));
-}
+bool CmdTextureRemovePreset::undoOn(GraphNode& node) { return node.insertPreset(mPreset, mIndex); }
+bool CmdTextureRemovePreset::redoOn(GraphNode& node) { return node.removePreset(mIndex); }
 
 // --- morvaneNodeApplyPreset
 
@@ -82,21 +96,14 @@ MStatus CmdTextureApplyPreset::doIt(const MArgList& argumentList) {
   unsigned int index = 0;
   GraphNode* node = readNodeAndIndex(arguments, index);
   if (node == nullptr) return MStatus::kFailure;
-  mNodeName = node->name();
+  keep(*node);
   node->captureState(mBefore);
-  if (!node->getPreset(index, mApplied)) return MStatus::kFailure;
+  if (!node->getPreset(index, mAppliedPreset)) return MStatus::kFailure;
   return statusOf(node->applyPreset(index));
 }
 
-MStatus CmdTextureApplyPreset::undoIt() {
-  GraphNode* node = keptNode();
-  return statusOf(node != nullptr && node->applyState(mBefore));
-}
-
-MStatus CmdTextureApplyPreset::redoIt() {
-  GraphNode* node = keptNode();
-  return statusOf(node != nullptr && node->applyState(mApplied));
-}
+bool CmdTextureApplyPreset::undoOn(GraphNode& node) { return node.applyState(mBefore); }
+bool CmdTextureApplyPreset::redoOn(GraphNode& node) { return node.applyState(mAppliedPreset); }
 
 // --- morvaneNodeEditPreset
 
@@ -106,19 +113,12 @@ MStatus CmdTextureEditPreset::doIt(const MArgList& argumentList) {
   if (node == nullptr || !node->getPreset(mIndex, mBefore)) return MStatus::kFailure;
   mAfter = mBefore;
   node->captureState(mAfter);
-  mNodeName = node->name();
+  keep(*node);
   return statusOf(node->setPreset(mAfter, mIndex));
 }
 
-MStatus CmdTextureEditPreset::undoIt() {
-  GraphNode* node = keptNode();
-  return statusOf(node != nullptr && node->setPreset(mBefore, mIndex));
-}
-
-MStatus CmdTextureEditPreset::redoIt() {
-  GraphNode* node = keptNode();
-  return statusOf(node != nullptr && node->setPreset(mAfter, mIndex));
-}
+bool CmdTextureEditPreset::undoOn(GraphNode& node) { return node.setPreset(mBefore, mIndex); }
+bool CmdTextureEditPreset::redoOn(GraphNode& node) { return node.setPreset(mAfter, mIndex); }
 
 // --- morvaneNodeLoadPresetFile
 
@@ -130,7 +130,7 @@ MStatus CmdTextureLoadPresetFile::doIt(const MArgList& argumentList) {
   if (node == nullptr || !pathRead || path.length() == 0) return MStatus::kFailure;
   const unsigned int firstAdded = node->getPresetCount();
   if (!node->loadPresetFile(path)) return MStatus::kFailure;
-  mNodeName = node->name();
+  keep(*node);
   const unsigned int count = node->getPresetCount();
   for (unsigned int index = firstAdded; index < count; ++index) {
     Preset preset;
@@ -140,19 +140,15 @@ MStatus CmdTextureLoadPresetFile::doIt(const MArgList& argumentList) {
   return MStatus::kSuccess;
 }
 
-MStatus CmdTextureLoadPresetFile::undoIt() {
-  GraphNode* node = keptNode();
-  if (node == nullptr) return MStatus::kFailure;
-  for (std::size_t k = 0; k < mAdded.size() && node->getPresetCount() > 0; ++k)
-    node->removePreset(node->getPresetCount() - 1);
-  return MStatus::kSuccess;
+bool CmdTextureLoadPresetFile::undoOn(GraphNode& node) {
+  for (std::size_t k = 0; k < mAdded.size() && node.getPresetCount() > 0; ++k)
+    node.removePreset(node.getPresetCount() - 1);
+  return true;
 }
 
-MStatus CmdTextureLoadPresetFile::redoIt() {
-  GraphNode* node = keptNode();
-  if (node == nullptr) return MStatus::kFailure;
-  for (const Preset& preset : mAdded) node->appendPreset(preset);
-  return MStatus::kSuccess;
+bool CmdTextureLoadPresetFile::redoOn(GraphNode& node) {
+  for (const Preset& preset : mAdded) node.appendPreset(preset);
+  return true;
 }
 
 // --- morvaneNodeWritePresetFile

@@ -18,29 +18,45 @@ class GraphNode;
 namespace Commands {
 namespace Details {
 
-// What the undoable preset commands share: the name of the node they changed, by which undo and redo
-// find it again.
+// What the undoable preset commands share: the node and the graph whose presets they changed, by which
+// undo and redo find them again.
 template <class Command> class UndoablePresetCommand : public MPxCommand {
 public:
   static void* creator() { return new Command; }
   bool isUndoable() const override { return true; }
   bool hasSyntax() const override { return true; }
 
+  // Undo and redo run the command's undoOn or redoOn on the kept node. Each fails, changing nothing, when
+  // the node or its graph is gone (see keptNode) or when the command's change is already undone (undo)
+  // or in effect (redo), as after a failed step.
+  MStatus undoIt() override;
+  MStatus redoIt() override;
+
 protected:
-  // The graph node of that name now, or null when there is none.
+  // Remembers the node's name and its current graph, with the command's change in effect.
+  void keep(const Nodes::GraphNode& node);
+  // The graph node of that name now, or null when there is none or its current graph is no longer the
+  // one kept: switching graphs or loading another archive is not undoable, and undo must not change the
+  // presets or inputs of a graph the command never touched.
   Nodes::GraphNode* keptNode() const;
 
+private:
   MString mNodeName;
+  unsigned int mGraphIndex = 0;
+  MorvaneAir::string mGraphUrl;
+  bool mInEffect = false;
 };
 
 // morvaneNodeCreatePreset node label: a new preset of the current input values.
 class CmdTextureCreatePreset : public UndoablePresetCommand<CmdTextureCreatePreset> {
 public:
   MStatus doIt(const MArgList& argumentList) override;
-  MStatus undoIt() override;
-  MStatus redoIt() override;
 
 private:
+  friend UndoablePresetCommand;
+  bool undoOn(Nodes::GraphNode& node);
+  bool redoOn(Nodes::GraphNode& node);
+
   MorvaneAir::Preset mPreset;
 };
 
@@ -48,10 +64,12 @@ private:
 class CmdTextureRemovePreset : public UndoablePresetCommand<CmdTextureRemovePreset> {
 public:
   MStatus doIt(const MArgList& argumentList) override;
-  MStatus undoIt() override;
-  MStatus redoIt() override;
 
 private:
+  friend UndoablePresetCommand;
+  bool undoOn(Nodes::GraphNode& node);
+  bool redoOn(Nodes::GraphNode& node);
+
   MorvaneAir::Preset mPreset;
   unsigned int mIndex = 0;
 };
@@ -61,22 +79,26 @@ private:
 class CmdTextureApplyPreset : public UndoablePresetCommand<CmdTextureApplyPreset> {
 public:
   MStatus doIt(const MArgList& argumentList) override;
-  MStatus undoIt() override;
-  MStatus redoIt() override;
 
 private:
+  friend UndoablePresetCommand;
+  bool undoOn(Nodes::GraphNode& node);
+  bool redoOn(Nodes::GraphNode& node);
+
   MorvaneAir::Preset mBefore;
-  MorvaneAir::Preset mApplied;
+  MorvaneAir::Preset mAppliedPreset;
 };
 
 // morvaneNodeEditPreset node index: appends the current non-default values to the stored preset.
 class CmdTextureEditPreset : public UndoablePresetCommand<CmdTextureEditPreset> {
 public:
   MStatus doIt(const MArgList& argumentList) override;
-  MStatus undoIt() override;
-  MStatus redoIt() override;
 
 private:
+  friend UndoablePresetCommand;
+  bool undoOn(Nodes::GraphNode& node);
+  bool redoOn(Nodes::GraphNode& node);
+
   MorvaneAir::Preset mBefore;
   MorvaneAir::Preset mAfter;
   unsigned int mIndex = 0;
@@ -86,10 +108,12 @@ private:
 class CmdTextureLoadPresetFile : public UndoablePresetCommand<CmdTextureLoadPresetFile> {
 public:
   MStatus doIt(const MArgList& argumentList) override;
-  MStatus undoIt() override;
-  MStatus redoIt() override;
 
 private:
+  friend UndoablePresetCommand;
+  bool undoOn(Nodes::GraphNode& node);
+  bool redoOn(Nodes::GraphNode& node);
+
   MorvaneAir::Presets mAdded;
 };
 

@@ -3,11 +3,13 @@
 
 #include "commands/commandarguments.h"
 #include "commands/commandgroups.h"
+#include "commands/commandsyntaxes.h"
 #include "commands/commandtable.h"
 #include "core/resolution.h"
 
 #include <maya/MSyntax.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Qor {
@@ -20,6 +22,10 @@ bool readSettingArgument(const MArgDatabase& arguments, bool& value) {
 }
 
 bool readSettingArgument(const MArgDatabase& arguments, MString& value) { return readString(arguments, 0, value); }
+
+unsigned int globalResolution(int argument) {
+  return std::min(Core::qorMayaConvertPowerOfTwo(argument), MaxGlobalResolution);
+}
 
 const char* engineTypeName(int type) {
   switch (type) {
@@ -37,21 +43,9 @@ using namespace Details;
 using Core::EngineType;
 using Core::Settings;
 
-MSyntax noArgumentSyntax() {
-  MSyntax syntax;
-  syntax.addArg(MSyntax::kNoArg);
-  return syntax;
-}
-
 MSyntax unsignedArgumentSyntax() {
   MSyntax syntax;
   syntax.addArg(MSyntax::kUnsigned);
-  return syntax;
-}
-
-MSyntax stringArgumentSyntax() {
-  MSyntax syntax;
-  syntax.addArg(MSyntax::kString);
   return syntax;
 }
 
@@ -79,12 +73,12 @@ const CommandEntry SettingsCommands[] = {
     {"morvaneGetGlobalWidth",
      CmdAcquireSetting<unsigned int, std::uint32_t, &Settings::mGlobalResolutionW>::creator, noArgumentSyntax},
     {"morvaneSetGlobalWidth",
-     CmdSetTransformedSetting<std::uint32_t, &Settings::mGlobalResolutionW, &Core::qorMayaConvertPowerOfTwo>::creator,
+     CmdSetTransformedSetting<std::uint32_t, &Settings::mGlobalResolutionW, &globalResolution>::creator,
      unsignedArgumentSyntax},
     {"morvaneGetGlobalHeight",
      CmdAcquireSetting<unsigned int, std::uint32_t, &Settings::mGlobalResolutionH>::creator, noArgumentSyntax},
     {"morvaneSetGlobalHeight",
-     CmdSetTransformedSetting<std::uint32_t, &Settings::mGlobalResolutionH, &Core::qorMayaConvertPowerOfTwo>::creator,
+     CmdSetTransformedSetting<std::uint32_t, &Settings::mGlobalResolutionH, &globalResolution>::creator,
      unsignedArgumentSyntax},
     {"morvaneGetLockResolution", CmdAcquireSetting<bool, bool, &Settings::mLockResolution>::creator,
      noArgumentSyntax},
@@ -92,7 +86,7 @@ const CommandEntry SettingsCommands[] = {
     {"morvaneGetAutoBakeDefault", CmdAcquireSetting<bool, bool, &Settings::mAutoBake>::creator, noArgumentSyntax},
     {"morvaneSetAutoBakeDefault", CmdSetSetting<bool, &Settings::mAutoBake>::creator, unsignedArgumentSyntax},
     {"morvaneGetWorkflow", CmdAcquireSetting<MString, MString, &Settings::mWorkflow>::creator, noArgumentSyntax},
-    {"morvaneSetWorkflow", CmdSetSetting<MString, &Settings::mWorkflow>::creator, stringArgumentSyntax},
+    {"morvaneSetWorkflow", CmdSetSetting<MString, &Settings::mWorkflow>::creator, nodeSyntax},
     {"morvaneGetBakeType", CmdAcquireSetting<unsigned int, std::uint32_t, &Settings::mFiletype>::creator,
      noArgumentSyntax},
     {"morvaneSetBakeType",
@@ -100,7 +94,7 @@ const CommandEntry SettingsCommands[] = {
      unsignedArgumentSyntax},
     {"morvaneGetCacheFolder", CmdAcquireSetting<MString, MString, &Settings::mCacheFolder>::creator,
      noArgumentSyntax},
-    {"morvaneSetCacheFolder", CmdSetSetting<MString, &Settings::mCacheFolder>::creator, stringArgumentSyntax},
+    {"morvaneSetCacheFolder", CmdSetSetting<MString, &Settings::mCacheFolder>::creator, nodeSyntax},
     {"morvaneGetBakeLocationDefault", CmdAcquireSetting<unsigned int, std::uint32_t, &Settings::mCacheType>::creator,
      noArgumentSyntax},
     {"morvaneSetBakeLocationDefault",

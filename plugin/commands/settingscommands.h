@@ -26,6 +26,13 @@ template <typename Result, typename Compare, Compare Low, Compare High> Result c
   return static_cast<Result>(value);
 }
 
+// The largest output width or height: the renderer computes no node beyond 2^15 pixels a side.
+constexpr unsigned int MaxGlobalResolution = 1u << 15;
+// A default output width or height: the argument as unsigned, rounded down to a power of two, at least
+// 256 and at most MaxGlobalResolution. Without the upper limit a negative argument would store 2^31, a
+// size nothing renders and that MEL reads back as a negative number.
+unsigned int globalResolution(int argument);
+
 // "CPU" or "GPU"; null for a value that names no engine.
 const char* engineTypeName(int type);
 

@@ -1,6 +1,7 @@
 #include "commands/uicommands.h"
 
 #include "commands/commandgroups.h"
+#include "commands/commandsyntaxes.h"
 #include "commands/commandtable.h"
 #include "ui/aboutdialog.h"
 
@@ -32,12 +33,13 @@ MStatus CmdOpenAboutWindow::doIt(const MArgList&) {
 namespace {
 
 const CommandEntry UiCommands[] = {
-    {"morvaneUiOpenAboutWindow", CmdOpenAboutWindow::creator, nullptr},
+    {"morvaneUiOpenAboutWindow", CmdOpenAboutWindow::creator, noArgumentSyntax},
     {"morvaneUiOpenDocumentation",
-     CmdOpenHyperlink<const char*, &UI::UrlStrings::getDocumentationUrl>::creator, nullptr},
+     CmdOpenHyperlink<const char*, &UI::UrlStrings::getDocumentationUrl>::creator, noArgumentSyntax},
     {"morvaneUiOpenSourceWebsite", CmdOpenHyperlink<const char*, &UI::UrlStrings::getSourceUrl>::creator,
-     nullptr},
-    {"morvaneUiOpenShareWebsite", CmdOpenHyperlink<const char*, &UI::UrlStrings::getShareUrl>::creator, nullptr},
+     noArgumentSyntax},
+    {"morvaneUiOpenShareWebsite", CmdOpenHyperlink<const char*, &UI::UrlStrings::getShareUrl>::creator,
+     noArgumentSyntax},
 };
 
 }  // namespace

@@ -39,7 +39,8 @@ bool CmdBakeSelectedMorvanes::isUndoable() const { return false; }
 MStatus CmdBakeSelectedMorvanes::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
   MString folder;
-  if (!readString(arguments, 0, folder)) return MStatus::kFailure;
+  // An empty folder would put the files at the file system's root.
+  if (!readString(arguments, 0, folder) || folder.length() == 0) return MStatus::kFailure;
   MSelectionList selection;
   if (MGlobal::getActiveSelectionList(selection) != MStatus::kSuccess) return MStatus::kFailure;
   for (unsigned int k = 0; k < selection.length(); ++k) {
@@ -125,13 +126,13 @@ const CommandEntry UtilityCommands[] = {
     {"morvaneUtilityCreateAndLoad", CmdCreateAndLoad::creator, nodeSyntax},
     {"morvaneUtilitySelectOutput", CmdSelectOutput::creator, nodeIndexSyntax},
     {"morvaneUtilityGetEngineVersion", CmdGetEngineVersionData<&Core::getMorvaneEngineVersion>::creator,
-     nullptr},
+     noArgumentSyntax},
     {"morvaneUtilityGetEngineHash", CmdGetEngineVersionData<&Core::getMorvaneEngineHash>::creator,
-     nullptr},
+     noArgumentSyntax},
     {"morvaneUtilityGetLinkerVersion", CmdGetEngineVersionData<&Core::getMorvaneLinkerVersion>::creator,
-     nullptr},
+     noArgumentSyntax},
     {"morvaneUtilityGetLinkerHash", CmdGetEngineVersionData<&Core::getMorvaneLinkerHash>::creator,
-     nullptr},
+     noArgumentSyntax},
 };
 
 }  // namespace

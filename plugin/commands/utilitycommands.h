@@ -15,7 +15,8 @@ namespace Maya {
 namespace Commands {
 namespace Details {
 
-// morvaneUtilityBakeSelected folder: every selected graph node bakes its outputs to folder/<node name>.
+// morvaneUtilityBakeSelected folder: every selected graph node bakes its outputs to folder/<node name>;
+// an empty folder is refused.
 class CmdBakeSelectedMorvanes : public MPxCommand {
 public:
   static void* creator();

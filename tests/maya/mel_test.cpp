@@ -56,6 +56,7 @@ const ValidCase kValid[] = {
      "clear $p; print (size($p));", "3c30"},
     {"print (match(\"[0-9]+\", \"abc123def\") + \" \" + match(\"^x\", \"abc\") + \"|\" + substitute(\"b+\", \"abbbcb\", \"X\") + \" \""
      " + substituteAllString(\"a.b.c\", \".\", \"/\") + \" [\" + strip(\" \\t x y \\n\") + \"]\");", "123 |aXcb a/b/c [x y]"},
+    {"print (encodeString(\"a\\\"b\\\\c\\n\"));", "a\\\"b\\\\c\\n"},
     {"print (\"\" + startsWith(\"hello\", \"he\") + endsWith(\"hello\", \"lo\") + startsWith(\"he\", \"hello\") + \" \""
      " + startString(\"hello\", 2) + endString(\"hello\", 3) + \" \" + capitalizeString(\"word\"));", "110 hello Word"},
     {"print (basename(\"/a/b/c.mel\", \".mel\") + \" \" + basename(\"/a/b/\", \"\") + \" \" + dirname(\"/a/b/c.mel\") + \" \" + dirname(\"c\")"

@@ -29,6 +29,7 @@ void* Library::symbol(const char* name) const {
 }
 
 std::string engineLibraryPath() { return MORVANE_BUILD_DIR "/module/bin/libmorvane_sse2_blend.so.1"; }
+std::string gpuEngineLibraryPath() { return MORVANE_BUILD_DIR "/module/bin/libmorvane_ogl3_blend.so.1"; }
 
 std::string examplePath(const std::string& name) { return MORVANE_BUILD_DIR "/examples/" + name + ".mvnar"; }
 

@@ -35,7 +35,8 @@ private:
   void* mHandle;
 };
 
-std::string engineLibraryPath();  // the CPU engine of the build
+std::string engineLibraryPath();     // the CPU engine of the build
+std::string gpuEngineLibraryPath();  // the OpenGL engine of the build
 std::string examplePath(const std::string& name);
 
 // The fake engine library with its control functions.

@@ -348,25 +348,68 @@ TEST(RendererRun, SwitchingEnginesHandsEveryQueuedImageBack) {
   std::filesystem::remove(copy);
 }
 
-TEST(RendererRun, SwitchingBetweenTwoCopiesOfTheCpuEngine) {
-  const std::string copy = std::filesystem::temp_directory_path() / "libmorvane_sse2_blend_copy.so";
-  std::filesystem::copy_file(engineLibraryPath(), copy, std::filesystem::copy_options::overwrite_existing);
-  Library first(engineLibraryPath());
-  Library second(copy);
+// Every image output's pixels (level 0) by output, from the newest results.
+std::vector<std::pair<MorvaneAir::MorvaneTexture, std::vector<uint8_t>>> grabImages(const GraphInstances& instances) {
+  std::vector<std::pair<MorvaneAir::MorvaneTexture, std::vector<uint8_t>>> images;
+  for (const auto& instance : instances)
+    for (const auto& out : instance->getOutputs()) {
+      Grabbed grabbed = grabAll(*out);
+      auto* image = dynamic_cast<RenderResultImage*>(grabbed.newest.get());
+      if (!image) continue;
+      const MorvaneAir::MorvaneTexture& texture = castToConcrete(image->getTexture());
+      const auto* pixels = static_cast<const uint8_t*>(texture.pixels);
+      const size_t component = (texture.format & 0x50) == 0x00 ? 1 : ((texture.format & 0x50) == 0x40 ? 4 : 2);
+      const size_t channels = (texture.format & 0x0C) == 0x0C ? 1 : ((texture.format & 0x0C) == 0x08 ? 3 : 4);
+      const size_t bytes = static_cast<size_t>(texture.width) * texture.height * component * channels;
+      images.emplace_back(texture, std::vector<uint8_t>(pixels, pixels + bytes));
+    }
+  return images;
+}
+
+// The engine library can change under a renderer: an incomplete one is refused, the OpenGL engine then
+// renders what the CPU engine rendered (8-bit components within one step, 16-bit ones within 1/255), and
+// switching back gives the CPU engine's images again, byte for byte.
+TEST(RendererRun, SwitchingBetweenTheCpuAndGpuEngines) {
+  Library cpu(engineLibraryPath());
+  Library gpu(gpuEngineLibraryPath());
   Library incomplete(MORVANE_FAKE_ENGINE_INCOMPLETE);
-  ExampleScene scene("wood_planks");
-  Renderer renderer(defaultOptions(), first.handle());
-  renderer.push(scene.instances);
-  renderer.run(0, 0);
+  ExampleScene scene("wood_planks", 6);
+  Renderer renderer(defaultOptions(), cpu.handle());
+  auto renderAll = [&] {
+    for (const auto& instance : scene.instances)
+      for (const auto& out : instance->getOutputs()) out->markDirty();
+    renderer.push(scene.instances);
+    renderer.run(0, 0);
+    return grabImages(scene.instances);
+  };
+  const auto onCpu = renderAll();
+  ASSERT_FALSE(onCpu.empty());
   EXPECT_FALSE(renderer.switchEngineLibrary(incomplete.handle()));  // keeps the bound engine
-  for (const auto& instance : scene.instances)
-    for (const auto& out : instance->getOutputs()) out->markDirty();
-  EXPECT_TRUE(renderer.switchEngineLibrary(second.handle()));
-  renderer.push(scene.instances);
-  renderer.run(0, 0);
-  for (const auto& instance : scene.instances)
-    for (const auto& out : instance->getOutputs()) EXPECT_NE(grabAll(*out).newest, nullptr);
-  std::filesystem::remove(copy);
+  ASSERT_TRUE(renderer.switchEngineLibrary(gpu.handle()));
+  const auto onGpu = renderAll();
+  ASSERT_EQ(onCpu.size(), onGpu.size());
+  for (size_t k = 0; k < onCpu.size(); ++k) {
+    const auto& [cpuTexture, cpuPixels] = onCpu[k];
+    const auto& [gpuTexture, gpuPixels] = onGpu[k];
+    ASSERT_EQ(cpuTexture.format, gpuTexture.format) << k;
+    ASSERT_EQ(cpuPixels.size(), gpuPixels.size()) << k;
+    const bool sixteen = (cpuTexture.format & 0x50) == 0x10;
+    ASSERT_TRUE(sixteen || (cpuTexture.format & 0x50) == 0x00) << "an 8 or 16-bit output";
+    int worst = 0;
+    for (size_t i = 0; i < cpuPixels.size(); i += sixteen ? 2 : 1) {
+      int a = cpuPixels[i], b = gpuPixels[i];
+      if (sixteen) {
+        a |= cpuPixels[i + 1] << 8;
+        b |= gpuPixels[i + 1] << 8;
+      }
+      worst = std::max(worst, std::abs(a - b));
+    }
+    EXPECT_LE(worst, sixteen ? 257 : 1) << "output " << k;
+  }
+  ASSERT_TRUE(renderer.switchEngineLibrary(cpu.handle()));
+  const auto again = renderAll();
+  ASSERT_EQ(onCpu.size(), again.size());
+  for (size_t k = 0; k < onCpu.size(); ++k) EXPECT_EQ(onCpu[k].second, again[k].second) << k;
 }
 
 }  // namespace

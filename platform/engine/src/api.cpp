@@ -1,8 +1,10 @@
 // The exported C functions: argument checks, registry look-ups, and calls into contexts and handles.
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "backend.h"
 #include "context.h"
 #include "handle.h"
 #include "morvane_engine.h"
@@ -16,7 +18,6 @@ using mvn::engine::Registry;
 
 namespace {
 
-constexpr uint32_t EngineIdentifier = 0x32455353u;  // "SSE2" in memory order
 constexpr uint32_t VersionMajor = 1, VersionMinor = 0, VersionPatch = 0;
 constexpr uint32_t BuildHash = 0x6D76E001u;
 
@@ -44,7 +45,7 @@ extern "C" {
 int morvaneGetCurrentVersionImpl(MorvaneVersion* version, uint32_t /*requestedApiVersion*/) {
   if (!version) return MorvaneResult_InvalidArgument;
   std::memset(version, 0, sizeof *version);
-  version->engineIdentifier = EngineIdentifier;
+  version->engineIdentifier = mvn::engine::engineIdentifier();
   version->major = VersionMajor;
   version->minor = VersionMinor;
   version->patch = VersionPatch;
@@ -63,7 +64,13 @@ int morvaneContextInitImpl(MorvaneContext** context, const MorvaneContextData* d
   MorvaneContextData copy{};
   if (data) copy = *data;
   try {
-    *context = Registry::instance().add(std::make_shared<Context>(copy));
+    std::string error;
+    std::unique_ptr<mvn::engine::Backend> backend = mvn::engine::createBackend(error);
+    if (!backend) {
+      std::fprintf(stderr, "morvane engine: cannot create a context: %s\n", error.c_str());
+      return MorvaneResult_Unsupported;
+    }
+    *context = Registry::instance().add(std::make_shared<Context>(copy, std::move(backend)));
   } catch (const std::bad_alloc&) {
     return MorvaneResult_OutOfMemory;
   }

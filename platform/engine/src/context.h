@@ -1,14 +1,16 @@
-// An engine context: the client's callbacks, the node cache shared by its handles, the textures it
-// handed out and its statistics.
+// An engine context: its back end, the client's callbacks, the node cache shared by its handles, the
+// textures it handed out and its statistics.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "backend.h"
 #include "bufferpool.h"
 #include "morvane_engine.h"
 #include "nodecache.h"
@@ -17,8 +19,8 @@ namespace mvn::engine {
 
 class Context {
  public:
-  explicit Context(const MorvaneContextData& data)
-      : data_(data), pool_(std::make_shared<BufferPool>()), cache_(pool_) {}
+  Context(const MorvaneContextData& data, std::unique_ptr<Backend> backend)
+      : data_(data), backend_(std::move(backend)), pool_(std::make_shared<BufferPool>()), cache_(pool_) {}
   ~Context();
 
   bool setCallback(uint32_t type, void (*fn)());
@@ -33,6 +35,7 @@ class Context {
   // Frees pixels allocated by allocatePixels; false for a pointer this context does not know.
   bool releasePixels(void* pixels);
 
+  Backend& backend() { return *backend_; }
   NodeCache& cache() { return cache_; }
   BufferPool& pool() { return *pool_; }
   // Reports evicted entries through the cache-evict callback (for owners still alive) and counts them.
@@ -47,6 +50,7 @@ class Context {
 
  private:
   MorvaneContextData data_;
+  std::unique_ptr<Backend> backend_;  // first: the cached results it made are released before it
   std::array<std::atomic<void (*)()>, 12> callbacks_{};
   std::shared_ptr<BufferPool> pool_;  // before the cache: its entries' blocks go back to it
   NodeCache cache_;

@@ -165,7 +165,7 @@ std::shared_ptr<const NodeImage> evaluateNode(const Evaluation& e, uint32_t targ
       ResolvedNode& node = resolved[i];
       for (uint32_t source : nodes[i].imageInputs)
         node.images.push_back(validInput(source, i) ? results[source] : nullptr);
-      if (OpBuilder build = findOpBuilder(node.op)) build(node, partial->computation);
+      e.context.backend().build(node, partial->computation);
       if (!partial->computation.result) partial->computation.result = NodeImage::constant({});
       node.images.clear();
     }

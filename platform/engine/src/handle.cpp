@@ -86,7 +86,8 @@ void Handle::shutdown() {
 }
 
 void Handle::applyResources(const ResourceGrant& grant) {
-  if (!pool_ || pool_->threadCount() != grant.threads) pool_ = std::make_unique<WorkerPool>(grant.threads);
+  const int threads = context_->backend().workerThreads(grant.threads);
+  if (!pool_ || pool_->threadCount() != threads) pool_ = std::make_unique<WorkerPool>(threads);
   memoryLimit_ = grant.memoryLimit;
   context_->reportEvictions(context_->cache().setBudget(grant.memoryBudget));
 }
@@ -294,13 +295,13 @@ Handle::Step Handle::produceOutput(const Job& job, uint32_t index, int width, in
     dropEncoding();
   if (!encoding_) {
     auto encoding = std::make_unique<OutputEncoding>();
-    Produced prepared = prepareImageOutput(e, index, width, height, *encoding);
+    Produced prepared = context_->backend().prepareImageOutput(e, index, width, height, *encoding);
     if (prepared == Produced::Interrupted) return Step::Interrupted;
     if (prepared == Produced::OutOfMemory) return Step::Failed;
     encoding_ = std::move(encoding);
     encodingJob_ = job.id;
   }
-  if (runImageOutput(e, *encoding_) == Produced::Interrupted) return Step::Interrupted;
+  if (context_->backend().runImageOutput(e, *encoding_) == Produced::Interrupted) return Step::Interrupted;
   dropTexture(state);
   state.texture = encoding_->texture;
   state.holdsTexture = true;
@@ -329,6 +330,7 @@ int Handle::start(uint32_t flags) {
       handle.stop_.store(handle.shuttingDown_);
     }
   } finished{*this};
+  const auto computing = context_->backend().enter();
   {
     std::lock_guard<std::mutex> pending(resourcesMutex_);
     if (pendingGrant_) {
@@ -408,6 +410,7 @@ int Handle::getOutputs(uint32_t flags, uint32_t index, uint32_t count, void* buf
       // Handed over already: make another from the cached node results.
       std::atomic<bool> never{false};
       Job job;
+      const auto computing = context_->backend().enter();
       if (computeOutput(job, k, never) != Step::Done)
         return state.failure != MorvaneResult_Ok ? state.failure : MorvaneResult_OutOfMemory;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morvane_engine.h"
+#include "nodeimage.h"
 
 namespace mvn::engine {
 
@@ -14,6 +15,8 @@ struct InputImage {
   int width = 0, height = 0;
   std::vector<float> rgba;  // planar: channel c starts at c * width * height
   uint64_t contentHash = 0;
+  // The copy a device back end made of it on first use (one upload per image).
+  mutable std::shared_ptr<const DeviceImage> device;
 
   const float* plane(int c) const { return rgba.data() + static_cast<size_t>(c) * width * height; }
 };

@@ -1,5 +1,6 @@
 // A node's result: planar float channels (1 for grayscale, 4 for RGBA) or a single four-component
-// value. Pixel (x, y) of channel c is planes[(c * height + y) * width + x]; row 0 is the top.
+// value. Pixel (x, y) of channel c is planes[(c * height + y) * width + x]; row 0 is the top. A back end
+// that computes on a device keeps the channels there instead (`device`, planes left empty).
 #pragma once
 
 #include <array>
@@ -29,10 +30,18 @@ class FloatBuffer {
   size_t size_ = 0;
 };
 
+// Channels held by a device; only the back end that made them reads them.
+class DeviceImage {
+ public:
+  virtual ~DeviceImage() = default;
+  virtual size_t bytes() const = 0;
+};
+
 struct NodeImage {
   int width = 0, height = 0;
   int channels = 0;                // 1 or 4; 0 for a value
   FloatBuffer planes;
+  std::shared_ptr<const DeviceImage> device;
   std::array<float, 4> value{};    // channels == 0
 
   static std::shared_ptr<NodeImage> image(int width, int height, int channels, BufferPool* pool) {
@@ -41,6 +50,15 @@ struct NodeImage {
     result->height = height;
     result->channels = channels;
     result->planes.allocate(static_cast<size_t>(width) * height * channels, pool);
+    return result;
+  }
+  static std::shared_ptr<NodeImage> onDevice(int width, int height, int channels,
+                                             std::shared_ptr<const DeviceImage> device) {
+    auto result = std::make_shared<NodeImage>();
+    result->width = width;
+    result->height = height;
+    result->channels = channels;
+    result->device = std::move(device);
     return result;
   }
   static std::shared_ptr<NodeImage> constant(const std::array<float, 4>& value) {
@@ -53,7 +71,9 @@ struct NodeImage {
   size_t pixelCount() const { return static_cast<size_t>(width) * height; }
   float* plane(int c) { return planes.data() + static_cast<size_t>(c) * pixelCount(); }
   const float* plane(int c) const { return planes.data() + static_cast<size_t>(c) * pixelCount(); }
-  size_t bytes() const { return planes.size() * sizeof(float) + sizeof(NodeImage); }
+  size_t bytes() const {
+    return planes.size() * sizeof(float) + (device ? device->bytes() : 0) + sizeof(NodeImage);
+  }
 };
 
 // Reads channel c of an image as RGBA whatever it holds: a grayscale image gives its value for red,

@@ -8,6 +8,8 @@
 #include <maya/MDataBlock.h>
 #include <maya/MFnAnimCurve.h>
 #include <maya/MFnNumericData.h>
+#include <maya/MMessage.h>
+#include <maya/MNodeMessage.h>
 #include <maya/MPxNode.h>
 
 #include <algorithm>
@@ -59,20 +61,37 @@ class AnimCurveNode : public MPxNode {
   }
 };
 
-// time1: its outTime is the scene's current time, which drives the curves connected to it.
+// time1: its outTime and unwarpedTime are the scene's current time, which drives the curves connected
+// to it. Setting either, as scene files do (select -ne :time1; setAttr ".o" 12;), sets the current time.
 class TimeNode : public MPxNode {
  public:
+  ~TimeNode() override {
+    if (mCallback) MMessage::removeCallback(mCallback);
+  }
   void postConstructor() override {
     Node* node = static_cast<Node*>(thisMObject().impl().get());
-    markDirty(PlugAddr{node, pathOf(node->findAttribute("outTime"))});
+    for (const char* name : {"outTime", "unwarpedTime"}) markDirty(PlugAddr{node, pathOf(node->findAttribute(name))});
+    MObject self = thisMObject();
+    mCallback = MNodeMessage::addAttributeChangedCallback(self, timeSet, nullptr);
   }
   MStatus compute(const MPlug& plug, MDataBlock& data) override {
-    if (plug.impl()->attribute() != plug.impl()->node->findAttribute("outTime")) return MStatus::kUnknownParameter;
+    if (!isTimePlug(plug)) return MStatus::kUnknownParameter;
     MDataHandle out = data.outputValue(plug);
     out.setDouble(Session::get().currentTime.as(MTime::uiUnit()));
     out.setClean();
     return MStatus::kSuccess;
   }
+
+ private:
+  static bool isTimePlug(const MPlug& plug) {
+    const Attribute* a = plug.impl()->attribute();
+    return a && (a->longName == "outTime" || a->longName == "unwarpedTime");
+  }
+  static void timeSet(MNodeMessage::AttributeMessage message, MPlug& plug, MPlug&, void*) {
+    if ((message & MNodeMessage::kAttributeSet) && isTimePlug(plug))
+      setCurrentTime(MTime(storedValue(plug.impl()->addr()).number, MTime::uiUnit()));
+  }
+  MCallbackId mCallback = 0;
 };
 
 std::unique_ptr<NodeType> timeType() {
@@ -82,11 +101,15 @@ std::unique_ptr<NodeType> timeType() {
   t->apiType = MFn::kTime;
   t->defaultNodeType = true;
   t->builtinCreator = [] { return new TimeNode(); };
-  auto outTime = makeNumericAttribute("outTime", "o", MFnNumericData::kDouble, 0);
-  outTime->writable = false;
-  outTime->storable = false;
-  outTime->affected = true;
-  for (auto a : {makeMessageAttribute("message", "msg"), outTime}) {
+  std::vector<AttributePtr> attributes{makeMessageAttribute("message", "msg")};
+  for (auto [longName, shortName] : {std::pair{"outTime", "o"}, std::pair{"unwarpedTime", "unw"}}) {
+    // Written by the scene writer with the time node's own lines, not as stored values.
+    auto a = makeNumericAttribute(longName, shortName, MFnNumericData::kDouble, 0);
+    a->storable = false;
+    a->affected = true;
+    attributes.push_back(a);
+  }
+  for (auto& a : attributes) {
     a->owned = true;
     t->attributes.push_back(a);
   }
@@ -292,7 +315,8 @@ void setCurrentTime(const MTime& time) {
   Session& session = Session::get();
   session.currentTime = time;
   for (auto& node : session.scene.nodes())
-    if (node->type->name == "time") markDirty(PlugAddr{node.get(), pathOf(node->findAttribute("outTime"))});
+    if (node->type->name == "time")
+      for (const char* name : {"outTime", "unwarpedTime"}) markDirty(PlugAddr{node.get(), pathOf(node->findAttribute(name))});
   std::vector<PlugAddr> driven;
   for (auto& node : session.scene.nodes()) {
     if (!isAnimCurve(node.get())) continue;

@@ -21,6 +21,7 @@ void registerBuiltinCommands(CommandRegistry& registry) {
   registerAttributeQueryCommand(registry);
   registerScriptJobCommand(registry);
   registerUiCommands(registry);
+  registerControlChangeCommand(registry);
   registerDialogCommands(registry);
   registerEditorTemplateCommands(registry);
   registerTimerCommand(registry);

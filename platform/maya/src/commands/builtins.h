@@ -25,6 +25,7 @@ void registerUndoInfoCommands(CommandRegistry& registry);
 void registerAttributeQueryCommand(CommandRegistry& registry);
 void registerScriptJobCommand(CommandRegistry& registry);
 void registerUiCommands(CommandRegistry& registry);
+void registerControlChangeCommand(CommandRegistry& registry);
 void registerDialogCommands(CommandRegistry& registry);
 void registerEditorTemplateCommands(CommandRegistry& registry);
 void registerTimerCommand(CommandRegistry& registry);

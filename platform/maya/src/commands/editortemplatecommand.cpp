@@ -7,6 +7,7 @@
 //   [-label LABEL] -addControl ATTR [CHANGE_COMMAND], -suppress ATTR, -addSeparator,
 //   -callCustom NEW_PROC REPLACE_PROC ATTR... (NEW_PROC gets "NODE.ATTR" for each), -addExtraControls
 //   (every other attribute, in an "Extra Attributes" frame), -dimControl NODE ATTR BOOL.
+#include "commands/boundcontrols.h"
 #include "commands/builtins.h"
 #include "commands/helpers.h"
 #include "scene/mawriter.h"
@@ -162,7 +163,7 @@ class HostAttributeEditorCommand : public MPxCommand {
     }
     UiElement* window = ui.find(kEditorWindow);
     window->values["title"] = mel::Value::ofString("Attribute Editor: " + node->name);
-    std::string tree = ui.dump(window->path);
+    std::string tree = ui.dump(window->path, bindingText);
     session.log.output(tree);
     setResult(MString(tree.c_str()));
     return MStatus::kSuccess;

@@ -120,6 +120,7 @@ void newScene() {
   session.scene.clear();
   session.scene.ensureDefaultNodes();
   session.sceneFile.clear();
+  session.fileInfo.clear();
   session.currentTime = MTime(1.0, MTime::uiUnit());
   session.callbacks.fireScene(MSceneMessage::kAfterNew);
 }
@@ -258,7 +259,7 @@ class FileCommand : public MPxCommand {
   }
 };
 
-// requires maya "2018"; requires "plugin" "version"; requires -nodeType "type" "plugin" "version";
+// requires maya "2018"; requires "plugin" "version"; requires -nodeType "type"... "plugin" "version";
 class RequiresCommand : public MPxCommand {
  public:
   static void* creator() { return new RequiresCommand; }
@@ -294,15 +295,52 @@ class RelationshipCommand : public MPxCommand {
   MStatus doIt(const MArgList&) override { return MStatus::kSuccess; }
 };
 
+// fileInfo KEY VALUE keeps an entry that is saved with the scene; fileInfo -q KEY gives its value,
+// fileInfo -q every key and value in turn, fileInfo -rm KEY removes it.
 class FileInfoCommand : public MPxCommand {
  public:
   static void* creator() { return new FileInfoCommand; }
   static MSyntax syntax() {
     MSyntax s;
+    s.enableQuery();
+    s.addFlag("-rm", "-remove", MSyntax::kString);
     s.setObjectType(MSyntax::kStringObjects, 0, 2);
     return s;
   }
-  MStatus doIt(const MArgList&) override { return MStatus::kSuccess; }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    MArgDatabase db(syntax(), args, &status);
+    if (!status) return status;
+    auto& entries = Session::get().fileInfo;
+    MStringArray objects;
+    db.getObjects(objects);
+    auto entry = [&](const std::string& key) {
+      return std::find_if(entries.begin(), entries.end(), [&](auto& e) { return e.first == key; });
+    };
+    if (db.isFlagSet("-rm")) {
+      auto it = entry(db.flagArgumentString("-rm", 0).asChar());
+      if (it != entries.end()) entries.erase(it);
+      return MStatus::kSuccess;
+    }
+    if (db.isQuery()) {
+      MStringArray result;
+      for (auto& [key, value] : entries) {
+        if (objects.length() && key != objects[0].asChar()) continue;
+        if (!objects.length()) result.append(MString(key.c_str()));
+        result.append(MString(value.c_str()));
+      }
+      setResult(result);
+      return MStatus::kSuccess;
+    }
+    if (objects.length() != 2) {
+      Session::get().log.error("fileInfo: give a key and its value.");
+      return MStatus::kFailure;
+    }
+    auto it = entry(objects[0].asChar());
+    if (it != entries.end()) it->second = objects[1].asChar();
+    else entries.emplace_back(objects[0].asChar(), objects[1].asChar());
+    return MStatus::kSuccess;
+  }
 };
 
 class CurrentUnitCommand : public MPxCommand {

@@ -1,7 +1,9 @@
 // The interface commands of MEL: windows, layouts, controls, menus and menu items in the session's
 // interface model, with -query, -edit and -exists, plus setParent, deleteUI and showWindow. Batch mode
 // has no interface: creating fails, -exists answers 0.
+#include "commands/boundcontrols.h"
 #include "commands/builtins.h"
+#include "commands/formattachments.h"
 #include "system/session.h"
 
 #include <maya/MArgDatabase.h>
@@ -15,35 +17,18 @@ namespace {
 
 enum class Answer { Text, Integer, Number };
 
-struct Kind {
-  const char* name;
-  bool container;
-  Answer value;  // what -query -value gives
-};
-
-const Kind kKinds[] = {
-    {"window", true, Answer::Text},         {"columnLayout", true, Answer::Text},  {"rowLayout", true, Answer::Text},
-    {"rowColumnLayout", true, Answer::Text}, {"frameLayout", true, Answer::Text},  {"formLayout", true, Answer::Text},
-    {"scrollLayout", true, Answer::Text},   {"tabLayout", true, Answer::Text},     {"menu", true, Answer::Text},
-    {"popupMenu", true, Answer::Text},      {"optionMenu", true, Answer::Text},    {"menuItem", false, Answer::Text},
-    {"button", false, Answer::Text},        {"text", false, Answer::Text},         {"textField", false, Answer::Text},
-    {"textFieldGrp", false, Answer::Text},  {"checkBox", false, Answer::Integer},  {"intField", false, Answer::Integer},
-    {"floatField", false, Answer::Number},  {"intSliderGrp", false, Answer::Integer},
-    {"floatSliderGrp", false, Answer::Number}, {"separator", false, Answer::Text}, {"image", false, Answer::Text},
-    {"iconTextButton", false, Answer::Text}, {"symbolButton", false, Answer::Text},
-    // Controls bound to a plug through -attribute.
-    {"attrControlGrp", false, Answer::Text}, {"attrFieldGrp", false, Answer::Text},
-    {"attrFieldSliderGrp", false, Answer::Text}, {"attrColorSliderGrp", false, Answer::Text},
-    {"attrEnumOptionMenuGrp", false, Answer::Text}, {"attrNavigationControlGrp", false, Answer::Text},
-};
-
 struct Flag {
   const char* shortName;
   const char* longName;
   MSyntax::MArgType type;
+  unsigned int count = 1;  // arguments of that type
+  bool multiUse = false;
 };
 
-const Flag kFlags[] = {
+using FlagList = std::vector<Flag>;
+
+// The flags every interface command takes.
+const FlagList kCommonFlags = {
     {"-p", "-parent", MSyntax::kString},          {"-l", "-label", MSyntax::kString},
     {"-t", "-title", MSyntax::kString},           {"-c", "-command", MSyntax::kString},
     {"-cc", "-changeCommand", MSyntax::kString},  {"-dc", "-dragCommand", MSyntax::kString},
@@ -56,9 +41,8 @@ const Flag kFlags[] = {
     {"-d", "-divider", MSyntax::kBoolean},        {"-cb", "-checkBox", MSyntax::kBoolean},
     {"-rb", "-radioButton", MSyntax::kBoolean},   {"-cll", "-collapsable", MSyntax::kBoolean},
     {"-cl", "-collapse", MSyntax::kBoolean},      {"-adj", "-adjustableColumn", MSyntax::kString},
-    {"-nc", "-numberOfColumns", MSyntax::kLong},  {"-at", "-attribute", MSyntax::kString},
-    {"-i", "-image", MSyntax::kString},           {"-st", "-style", MSyntax::kString},
-    {"-rtf", "-resizeToFitChildren", MSyntax::kBoolean}, {"-s", "-sizeable", MSyntax::kBoolean},
+    {"-nc", "-numberOfColumns", MSyntax::kLong},  {"-i", "-image", MSyntax::kString},
+    {"-st", "-style", MSyntax::kString},          {"-rtf", "-resizeToFitChildren", MSyntax::kBoolean},
     {"-mb", "-menuBar", MSyntax::kBoolean},       {"-sl", "-select", MSyntax::kLong},
     {"-aob", "-allowOptionBoxes", MSyntax::kBoolean}, {"-pmc", "-postMenuCommand", MSyntax::kString},
     {"-dt", "-docTag", MSyntax::kString},         {"-bgc", "-backgroundColor", MSyntax::kString},
@@ -67,21 +51,187 @@ const Flag kFlags[] = {
     {"-ils", "-itemListShort", MSyntax::kNoArg},
 };
 
+// The flags of particular commands, as Maya names them.
+const FlagList kWindowFlags = {{"-s", "-sizeable", MSyntax::kBoolean}};
+const FlagList kAttrControlFlags = {{"-a", "-attribute", MSyntax::kString},
+                                    {"-hmb", "-hideMapButton", MSyntax::kBoolean},
+                                    {"-po", "-preventOverride", MSyntax::kBoolean}};
+const FlagList kAttrFieldFlags = {{"-at", "-attribute", MSyntax::kString}, {"-hmb", "-hideMapButton", MSyntax::kBoolean},
+                                  {"-nf", "-numberOfFields", MSyntax::kLong}, {"-pre", "-precision", MSyntax::kLong},
+                                  {"-s", "-step", MSyntax::kDouble}};
+const FlagList kAttrFieldSliderFlags = {
+    {"-at", "-attribute", MSyntax::kString},      {"-hmb", "-hideMapButton", MSyntax::kBoolean},
+    {"-smn", "-sliderMinValue", MSyntax::kDouble}, {"-smx", "-sliderMaxValue", MSyntax::kDouble},
+    {"-fmn", "-fieldMinValue", MSyntax::kDouble},  {"-fmx", "-fieldMaxValue", MSyntax::kDouble},
+    {"-pre", "-precision", MSyntax::kLong},        {"-s", "-step", MSyntax::kDouble},
+    {"-ss", "-sliderStep", MSyntax::kDouble},      {"-fs", "-fieldStep", MSyntax::kDouble}};
+const FlagList kAttrColorFlags = {{"-at", "-attribute", MSyntax::kString}, {"-hmb", "-hideMapButton", MSyntax::kBoolean},
+                                  {"-sb", "-showButton", MSyntax::kBoolean}, {"-rgb", "-rgbValue", MSyntax::kDouble, 3},
+                                  {"-hsv", "-hsvValue", MSyntax::kDouble, 3}};
+const FlagList kAttrEnumFlags = {{"-at", "-attribute", MSyntax::kString},
+                                 {"-ei", "-enumeratedItem", MSyntax::kString, 2, true},
+                                 {"-el", "-extraLabel", MSyntax::kString}};
+const FlagList kAttrNavigationFlags = {{"-at", "-attribute", MSyntax::kString}};
+const FlagList kCheckBoxGrpFlags = {
+    {"-ncb", "-numberOfCheckBoxes", MSyntax::kLong}, {"-v1", "-value1", MSyntax::kBoolean},
+    {"-v2", "-value2", MSyntax::kBoolean},           {"-v3", "-value3", MSyntax::kBoolean},
+    {"-v4", "-value4", MSyntax::kBoolean},           {"-l1", "-label1", MSyntax::kString},
+    {"-l2", "-label2", MSyntax::kString},            {"-l3", "-label3", MSyntax::kString},
+    {"-l4", "-label4", MSyntax::kString},            {"-onc", "-onCommand", MSyntax::kString},
+    {"-ofc", "-offCommand", MSyntax::kString}};
+const FlagList kNoFlags;
+
+struct Kind {
+  const char* name;
+  bool container;
+  Answer value;  // what -query -value gives
+  const FlagList& own;
+  const FlagList* shared = &kCommonFlags;
+};
+
+const Kind kKinds[] = {
+    {"window", true, Answer::Text, kWindowFlags},
+    {"columnLayout", true, Answer::Text, kNoFlags},
+    {"rowLayout", true, Answer::Text, kNoFlags},
+    {"rowColumnLayout", true, Answer::Text, kNoFlags},
+    {"frameLayout", true, Answer::Text, kNoFlags},
+    {"formLayout", true, Answer::Text, kNoFlags},  // and the attachment flags
+    {"scrollLayout", true, Answer::Text, kNoFlags},
+    {"tabLayout", true, Answer::Text, kNoFlags},
+    {"menu", true, Answer::Text, kNoFlags},
+    {"popupMenu", true, Answer::Text, kNoFlags},
+    {"optionMenu", true, Answer::Text, kNoFlags},
+    {"menuItem", false, Answer::Text, kNoFlags},
+    {"button", false, Answer::Text, kNoFlags},
+    {"text", false, Answer::Text, kNoFlags},
+    {"textField", false, Answer::Text, kNoFlags},
+    {"textFieldGrp", false, Answer::Text, kNoFlags},
+    {"checkBox", false, Answer::Integer, kNoFlags},
+    {"checkBoxGrp", false, Answer::Integer, kCheckBoxGrpFlags},
+    {"intField", false, Answer::Integer, kNoFlags},
+    {"floatField", false, Answer::Number, kNoFlags},
+    {"intSliderGrp", false, Answer::Integer, kNoFlags},
+    {"floatSliderGrp", false, Answer::Number, kNoFlags},
+    {"separator", false, Answer::Text, kNoFlags},
+    {"image", false, Answer::Text, kNoFlags},
+    {"iconTextButton", false, Answer::Text, kNoFlags},
+    {"symbolButton", false, Answer::Text, kNoFlags},
+    // Controls bound to a plug through -attribute.
+    {"attrControlGrp", false, Answer::Text, kAttrControlFlags},
+    {"attrFieldGrp", false, Answer::Text, kAttrFieldFlags},
+    {"attrFieldSliderGrp", false, Answer::Text, kAttrFieldSliderFlags},
+    {"attrColorSliderGrp", false, Answer::Text, kAttrColorFlags},
+    {"attrEnumOptionMenuGrp", false, Answer::Text, kAttrEnumFlags},
+    {"attrNavigationControlGrp", false, Answer::Text, kAttrNavigationFlags},
+};
+
+bool isFormLayout(const Kind& kind) { return std::string(kind.name) == "formLayout"; }
+
+template <typename Visit>
+void forEachFlag(const Kind& kind, Visit visit) {
+  for (auto& f : kind.own) visit(f);
+  for (auto& f : *kind.shared) visit(f);
+}
+
+MSyntax syntaxOf(const Kind& kind) {
+  MSyntax s;
+  s.enableQuery();
+  s.enableEdit();
+  s.addFlag("-ex", "-exists");
+  forEachFlag(kind, [&](const Flag& f) {
+    MSyntax::MArgType t[4] = {MSyntax::kNoArg, MSyntax::kNoArg, MSyntax::kNoArg, MSyntax::kNoArg};
+    for (unsigned int k = 0; k < f.count; ++k) t[k] = f.type;
+    s.addFlag(f.shortName, f.longName, t[0], t[1], t[2], t[3]);
+    if (f.multiUse) s.makeFlagMultiUse(f.shortName);
+  });
+  if (isFormLayout(kind)) addAttachmentFlags(s);
+  s.setObjectType(MSyntax::kStringObjects, 0, 1);
+  return s;
+}
+
+std::string key(const char* longName) { return longName + 1; }
+
+// Keeps the values of the flags given, by long name; flags of several arguments or uses keep a list.
+void store(const MArgDatabase& db, const Kind& kind, UiElement& element) {
+  forEachFlag(kind, [&](const Flag& f) {
+    if (!db.isFlagSet(f.shortName) || std::string(f.shortName) == "-p" || f.type == MSyntax::kNoArg) return;
+    mel::Value v;
+    if (f.count > 1 || f.multiUse) {
+      v = f.type == MSyntax::kDouble ? mel::Value::ofFloatArray({}) : mel::Value::ofStringArray({});
+      for (unsigned int use = 0; use < db.numberOfFlagUses(f.shortName); ++use) {
+        MArgList list;
+        db.getFlagArgumentList(f.shortName, use, list);
+        for (unsigned int k = 0; k < list.length(); ++k) {
+          if (f.type == MSyntax::kDouble) v.fa.push_back(list.asDouble(k));
+          else v.sa.push_back(list.asString(k).asChar());
+        }
+      }
+    } else if (f.type == MSyntax::kBoolean) {
+      bool b = false;
+      db.getFlagArgument(f.shortName, 0, b);
+      v = mel::Value::ofInt(b);
+    } else if (f.type == MSyntax::kLong) {
+      int i = 0;
+      db.getFlagArgument(f.shortName, 0, i);
+      v = mel::Value::ofInt(i);
+    } else if (f.type == MSyntax::kDouble) {
+      double d = 0;
+      db.getFlagArgument(f.shortName, 0, d);
+      v = mel::Value::ofFloat(d);
+    } else {
+      MString text;
+      db.getFlagArgument(f.shortName, 0, text);
+      v = mel::Value::ofString(text.asChar());
+    }
+    element.values[key(f.longName)] = v;
+  });
+}
+
+// The stored value of a flag, with the defaults Maya gives for what was never set (controls are
+// enabled and visible).
+mel::Value storedFlag(const UiElement& element, const Flag& f) {
+  auto it = element.values.find(key(f.longName));
+  if (it != element.values.end()) return it->second;
+  if (f.count > 1 || f.multiUse) return f.type == MSyntax::kDouble ? mel::Value::ofFloatArray(std::vector<double>(f.count, 0.0))
+                                                                   : mel::Value::ofStringArray({});
+  if (f.type == MSyntax::kString) return mel::Value::ofString("");
+  bool onByDefault = std::string(f.shortName) == "-en" || std::string(f.shortName) == "-vis";
+  return mel::Value::ofInt(onByDefault);
+}
+
+// The first flag of a query ("button -q -label b1" names no value) and the element's name.
+void readQuery(const MArgList& args, std::string& name, std::string& flag) {
+  for (unsigned int i = 0; i < args.length(); ++i) {
+    std::string item = args.asString(i).asChar();
+    if (!args.isFlag(i)) name = item;
+    else if (item != "-q" && item != "-query" && flag.empty()) flag = item;
+  }
+}
+
+enum class Lookup { Found, Answered, Failed };
+
+// The element that a query or an edit names, when `accepts` takes it. -exists is answered here, in
+// batch mode too (where nothing exists); otherwise a missing element is an error.
+Lookup lookUp(const char* kind, const std::string& name, const std::string& flag, UiElement*& element,
+              bool (*accepts)(const UiElement&)) {
+  Session& session = Session::get();
+  element = session.state == MGlobal::kBatch ? nullptr : session.ui.find(name);
+  if (element && accepts && !accepts(*element)) element = nullptr;
+  if (flag == "-ex" || flag == "-exists") {
+    session.result = mel::Value::ofInt(element != nullptr);
+    return Lookup::Answered;
+  }
+  if (element) return Lookup::Found;
+  session.log.error(std::string(kind) + ": Object '" + name + "' not found.");
+  return Lookup::Failed;
+}
+
 class UiCommand : public MPxCommand {
  public:
   explicit UiCommand(const Kind& kind) : mKind(kind) {}
   // Queries name flags without their values, which the syntax would read as values; doIt checks
   // creations and edits against the syntax itself.
   bool hasSyntax() const override { return false; }
-  static MSyntax syntax() {
-    MSyntax s;
-    s.enableQuery();
-    s.enableEdit();
-    s.addFlag("-ex", "-exists");
-    for (auto& f : kFlags) s.addFlag(f.shortName, f.longName, f.type);
-    s.setObjectType(MSyntax::kStringObjects, 0, 1);
-    return s;
-  }
   MStatus doIt(const MArgList& args) override {
     Session& session = Session::get();
     UiModel& ui = session.ui;
@@ -89,7 +239,7 @@ class UiCommand : public MPxCommand {
     for (unsigned int i = 0; i < args.length(); ++i)
       if (args.isFlag(i) && (args.itemText(i) == "-q" || args.itemText(i) == "-query")) return query(args);
     MStatus status;
-    MArgDatabase db(syntax(), args, &status);
+    MArgDatabase db(syntaxOf(mKind), args, &status);
     if (!status) return status;
     MStringArray objects;
     db.getObjects(objects);
@@ -102,14 +252,25 @@ class UiCommand : public MPxCommand {
       session.log.error(std::string(mKind.name) + ": there is no interface in batch mode.");
       return MStatus::kFailure;
     }
+    // A control bound to a plug needs one it can show.
+    MString attribute;
+    if (db.isFlagSet("-attribute") && (!db.getFlagArgument("-attribute", 0, attribute) || !canBind(mKind.name, attribute.asChar())))
+      return MStatus::kFailure;
     if (db.isEdit()) {
       UiElement* element = ui.find(name);
       if (!element) {
         session.log.error(std::string(mKind.name) + ": Object '" + name + "' not found.");
         return MStatus::kFailure;
       }
-      store(db, *element);
+      if (isFormLayout(mKind) && !applyAttachments(ui, *element, db)) return MStatus::kFailure;
+      store(db, mKind, *element);
       if (std::string(mKind.name) == "optionMenu") selectByLabel(*element);
+      for (const char* colour : {"-rgbValue", "-hsvValue"}) {
+        if (!db.isFlagSet(colour)) continue;
+        std::vector<double> components(3);
+        for (unsigned int k = 0; k < 3; ++k) db.getFlagArgument(colour, k, components[k]);
+        if (!boundPlug(*element).empty() && !editColor(*element, key(colour), components)) return MStatus::kFailure;
+      }
       return MStatus::kSuccess;
     }
     MString parent;
@@ -121,7 +282,12 @@ class UiCommand : public MPxCommand {
       return MStatus::kFailure;
     }
     UiElement& created = *ui.find(path);
-    store(db, created);
+    store(db, mKind, created);
+    // A new form has no children yet, so any attachment it is given names no child.
+    if (isFormLayout(mKind) && !applyAttachments(ui, created, db)) {
+      ui.remove(path);
+      return MStatus::kFailure;
+    }
     // A menu item with -subMenu holds the items that follow, until setParent -menu "..".
     auto sub = created.values.find("subMenu");
     if (sub != created.values.end() && sub->second.truth()) {
@@ -133,71 +299,38 @@ class UiCommand : public MPxCommand {
   }
 
  private:
-  static std::string key(const char* longName) { return longName + 1; }
-  void store(const MArgDatabase& db, UiElement& element) const {
-    for (auto& f : kFlags) {
-      if (!db.isFlagSet(f.shortName) || std::string(f.shortName) == "-p" || f.type == MSyntax::kNoArg) continue;
-      mel::Value v;
-      if (f.type == MSyntax::kBoolean) {
-        bool b = false;
-        db.getFlagArgument(f.shortName, 0, b);
-        v = mel::Value::ofInt(b);
-      } else if (f.type == MSyntax::kLong) {
-        int i = 0;
-        db.getFlagArgument(f.shortName, 0, i);
-        v = mel::Value::ofInt(i);
-      } else if (f.type == MSyntax::kDouble) {
-        double d = 0;
-        db.getFlagArgument(f.shortName, 0, d);
-        v = mel::Value::ofFloat(d);
-      } else {
-        MString s;
-        db.getFlagArgument(f.shortName, 0, s);
-        v = mel::Value::ofString(s.asChar());
-      }
-      element.values[key(f.longName)] = v;
-    }
-  }
   // KIND -q -FLAG [-FLAG...] NAME: the first flag's value; -exists also works in batch mode.
   MStatus query(const MArgList& args) const {
     Session& session = Session::get();
     std::string name, flag;
-    for (unsigned int i = 0; i < args.length(); ++i) {
-      std::string item = args.asString(i).asChar();
-      if (!args.isFlag(i)) name = item;
-      else if (item != "-q" && item != "-query" && flag.empty()) flag = item;
-    }
-    UiElement* element = session.state == MGlobal::kBatch ? nullptr : session.ui.find(name);
-    if (flag == "-ex" || flag == "-exists") {
-      setResult(element != nullptr);
-      return MStatus::kSuccess;
-    }
-    if (!element) {
-      session.log.error(std::string(mKind.name) + ": Object '" + name + "' not found.");
+    readQuery(args, name, flag);
+    UiElement* element = nullptr;
+    Lookup lookup = lookUp(mKind.name, name, flag, element, nullptr);
+    if (lookup != Lookup::Found) return lookup == Lookup::Answered ? MStatus::kSuccess : MStatus::kFailure;
+    if (std::string(mKind.name) == "optionMenu" && queryOptionMenu(*element, flag)) return MStatus::kSuccess;
+    if (isFormLayout(mKind) && queryAttachments(session.ui, *element, flag, session.result)) return MStatus::kSuccess;
+    const Flag* found = nullptr;
+    forEachFlag(mKind, [&](const Flag& f) {
+      if (!found && (flag == f.shortName || flag == f.longName)) found = &f;
+    });
+    if (!found) {
+      session.log.error(std::string(mKind.name) + ": cannot query '" + flag + "'.");
       return MStatus::kFailure;
     }
-    if (std::string(mKind.name) == "optionMenu" && queryOptionMenu(*element, flag)) return MStatus::kSuccess;
-    for (auto& f : kFlags) {
-      if (flag != f.shortName && flag != f.longName) continue;
-      if (std::string(f.shortName) == "-p") {
-        setResult(MString(element->parent.c_str()));
-        return MStatus::kSuccess;
-      }
-      auto it = element->values.find(key(f.longName));
-      bool onByDefault = std::string(f.shortName) == "-en" || std::string(f.shortName) == "-vis";
-      mel::Value v = it != element->values.end() ? it->second
-                     : f.type == MSyntax::kString ? mel::Value::ofString("")
-                                                  : mel::Value::ofInt(onByDefault);
-      if (std::string(f.shortName) == "-v" && mKind.value != Answer::Text) {
-        std::string text = v.asString();
-        bool on = text == "true" || text == "on" || text == "yes";
-        v = mKind.value == Answer::Integer ? mel::Value::ofInt(on ? 1 : v.asInt()) : mel::Value::ofFloat(v.asFloat());
-      }
-      session.result = v;
+    if (std::string(found->shortName) == "-p") {
+      setResult(MString(element->parent.c_str()));
       return MStatus::kSuccess;
     }
-    session.log.error(std::string(mKind.name) + ": cannot query '" + flag + "'.");
-    return MStatus::kFailure;
+    // A bound colour control shows its plug's colour.
+    if (queryColor(*element, key(found->longName), session.result)) return MStatus::kSuccess;
+    mel::Value v = storedFlag(*element, *found);
+    if (std::string(found->shortName) == "-v" && mKind.value != Answer::Text) {
+      std::string text = v.asString();
+      bool on = text == "true" || text == "on" || text == "yes";
+      v = mKind.value == Answer::Integer ? mel::Value::ofInt(on ? 1 : v.asInt()) : mel::Value::ofFloat(v.asFloat());
+    }
+    session.result = v;
+    return MStatus::kSuccess;
   }
   // An option menu's value is the label of its selected item (-select, from 1; the first by default).
   static int selectedItem(const UiElement& menu) {
@@ -245,9 +378,14 @@ void* createUiCommand() {
   return new UiCommand(kKinds[K]);
 }
 
+template <size_t K>
+MSyntax syntaxOfKind() {
+  return syntaxOf(kKinds[K]);
+}
+
 template <size_t... K>
 void registerKinds(CommandRegistry& registry, std::index_sequence<K...>) {
-  (registry.add({kKinds[K].name, createUiCommand<K>, UiCommand::syntax, ""}), ...);
+  (registry.add({kKinds[K].name, createUiCommand<K>, syntaxOfKind<K>, ""}), ...);
 }
 
 // setParent LAYOUT | ".." [-menu]; setParent -query gives the current layout (or menu).
@@ -337,28 +475,66 @@ class ShowWindowCommand : public MPxCommand {
   }
 };
 
-// control -exists NAME / layout -exists NAME: whether a control (layout) of that name exists.
+// control and layout: -exists, and -query / -edit of what every control (layout) has, whatever its
+// kind: "control -edit -visible false NAME" hides a button or an attrControlGrp alike.
+const FlagList kControlFlags = {
+    {"-p", "-parent", MSyntax::kString},       {"-en", "-enable", MSyntax::kBoolean},
+    {"-vis", "-visible", MSyntax::kBoolean},   {"-w", "-width", MSyntax::kLong},
+    {"-h", "-height", MSyntax::kLong},         {"-ann", "-annotation", MSyntax::kString},
+    {"-dt", "-docTag", MSyntax::kString},      {"-bgc", "-backgroundColor", MSyntax::kString},
+};
+const Kind kControlKinds[] = {{"control", false, Answer::Text, kControlFlags, &kNoFlags},
+                              {"layout", true, Answer::Text, kControlFlags, &kNoFlags}};
+
 template <bool Layouts>
-class ExistsCommand : public MPxCommand {
+class ControlCommand : public MPxCommand {
  public:
-  static void* creator() { return new ExistsCommand; }
-  static MSyntax syntax() {
-    MSyntax s;
-    s.addFlag("-ex", "-exists");
-    s.setObjectType(MSyntax::kStringObjects, 1, 1);
-    return s;
-  }
+  static void* creator() { return new ControlCommand; }
+  static MSyntax syntax() { return syntaxOf(kControlKinds[Layouts]); }
+  bool hasSyntax() const override { return false; }
   MStatus doIt(const MArgList& args) override {
-    MStatus status;
-    MArgDatabase db(syntax(), args, &status);
-    if (!status) return status;
-    MStringArray objects;
-    db.getObjects(objects);
     Session& session = Session::get();
-    UiElement* element = session.state == MGlobal::kBatch ? nullptr : session.ui.find(objects[0].asChar());
-    bool layout = element && element->container && element->kind != "window" && element->kind.find("enu") == std::string::npos;
-    setResult(element != nullptr && element->kind != "window" && element->kind != "menuItem" && (!Layouts || layout));
-    return MStatus::kSuccess;
+    const Kind& kind = kControlKinds[Layouts];
+    bool querying = false;
+    for (unsigned int i = 0; i < args.length(); ++i)
+      querying |= args.isFlag(i) && (args.itemText(i) == "-q" || args.itemText(i) == "-query");
+    std::string name, flag;
+    MStatus status;
+    MArgDatabase db;
+    if (querying) {
+      readQuery(args, name, flag);
+    } else {
+      db = MArgDatabase(syntax(), args, &status);
+      if (!status) return status;
+      MStringArray objects;
+      db.getObjects(objects);
+      name = objects.length() ? objects[0].asChar() : "";
+      if (db.isFlagSet("-ex")) flag = "-ex";
+    }
+    UiElement* element = nullptr;
+    Lookup lookup = lookUp(kind.name, name, flag, element, isOfKind);
+    if (lookup != Lookup::Found) return lookup == Lookup::Answered ? MStatus::kSuccess : MStatus::kFailure;
+    if (!querying) {
+      store(db, kind, *element);
+      return MStatus::kSuccess;
+    }
+    for (auto& f : kControlFlags) {
+      if (flag != f.shortName && flag != f.longName) continue;
+      if (std::string(f.shortName) == "-p") setResult(MString(element->parent.c_str()));
+      else session.result = storedFlag(*element, f);
+      return MStatus::kSuccess;
+    }
+    session.log.error(std::string(kind.name) + ": cannot query '" + flag + "'.");
+    return MStatus::kFailure;
+  }
+
+ private:
+  // Controls are what sits in a window; layouts are the controls that hold others. Windows, menus
+  // and menu items are neither.
+  static bool isOfKind(const UiElement& element) {
+    if (element.kind == "window" || element.kind == "menuItem") return false;
+    bool layout = element.container && element.kind.find("enu") == std::string::npos;
+    return !Layouts || layout;
   }
 };
 
@@ -381,7 +557,7 @@ class HostInterfaceCommand : public MPxCommand {
       }
       root = element->path;
     }
-    std::string tree = session.ui.dump(root);
+    std::string tree = session.ui.dump(root, bindingText);
     session.log.output(tree);
     setResult(MString(tree.c_str()));
     return MStatus::kSuccess;
@@ -396,8 +572,8 @@ void registerUiCommands(CommandRegistry& registry) {
   registry.add({"deleteUI", DeleteUiCommand::creator, DeleteUiCommand::syntax, ""});
   registry.add({"showWindow", ShowWindowCommand::creator, ShowWindowCommand::syntax, ""});
   registry.add({"hostInterface", HostInterfaceCommand::creator, HostInterfaceCommand::syntax, ""});
-  registry.add({"control", ExistsCommand<false>::creator, ExistsCommand<false>::syntax, ""});
-  registry.add({"layout", ExistsCommand<true>::creator, ExistsCommand<true>::syntax, ""});
+  registry.add({"control", ControlCommand<false>::creator, ControlCommand<false>::syntax, ""});
+  registry.add({"layout", ControlCommand<true>::creator, ControlCommand<true>::syntax, ""});
 }
 
 }  // namespace mimpl

@@ -1,6 +1,7 @@
 #include "mel/functions.h"
 
 #include "dg/scene.h"
+#include "scene/mawriter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,6 +126,11 @@ const std::map<std::string, Function>& functions() {
          return Value::ofString(out + s.substr(at));
        }}},
       {"strip", {1, 1, [](const Arguments& a) { return Value::ofString(strip(a[0].asString())); }}},
+      // The text with what a MEL string literal escapes escaped, without the quotes around it.
+      {"encodeString", {1, 1, [](const Arguments& a) {
+         std::string quoted = melQuote(a[0].asString());
+         return Value::ofString(quoted.substr(1, quoted.size() - 2));
+       }}},
       {"startsWith", {2, 2, [](const Arguments& a) { return Value::ofInt(startsWith(a[0].asString(), a[1].asString())); }}},
       {"endsWith", {2, 2, [](const Arguments& a) { return Value::ofInt(endsWith(a[0].asString(), a[1].asString())); }}},
       {"startString", {2, 2, [](const Arguments& a) {

@@ -8,9 +8,14 @@
 #include "system/session.h"
 
 #include <maya/MFnData.h>
+#include <maya/MFnNumericData.h>
 #include <maya/MTime.h>
 
+#include <sys/utsname.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <set>
 #include <sstream>
 
@@ -33,7 +38,9 @@ std::string melQuote(const std::string& text) {
 
 namespace {
 
+// A value as Maya writes it: booleans as yes and no, integers without a point.
 std::string number(const Attribute* a, double v) {
+  if (a->numericType == MFnNumericData::kBoolean) return v != 0 ? "yes" : "no";
   if (numericTypeIsIntegral(a->numericType)) return std::to_string(static_cast<long long>(v));
   return mel::formatFloat(v);
 }
@@ -54,7 +61,7 @@ void writeDefinition(std::ostream& out, const Attribute* a, const Attribute* par
   } else {
     out << " -at " << melQuote(a->typeText());
     if (a->isNumericLeaf() && a->defaultValue.kind == Value::Number && a->defaultValue.number != 0)
-      out << " -dv " << number(a, a->defaultValue.number);
+      out << " -dv " << (a->numericType == MFnNumericData::kBoolean ? "1" : number(a, a->defaultValue.number));
     if (a->hasMin) out << " -min " << mel::formatFloat(a->min);
     if (a->hasMax) out << " -max " << mel::formatFloat(a->max);
     if (a->hasSoftMin) out << " -smn " << mel::formatFloat(a->softMin);
@@ -161,33 +168,97 @@ void writeValues(std::ostream& out, const PlugAddr& plug) {
   for (unsigned int i = 0; i < a->children.size(); ++i) writeValues(out, childPlug(plug, i));
 }
 
+// "Fri, Dec 18, 2026 11:40:00 PM" in local time, in English whatever the locale.
+std::string modificationTime() {
+  static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s, %s %02d, %d %02d:%02d:%02d %s", days[local.tm_wday], months[local.tm_mon],
+                local.tm_mday, local.tm_year + 1900, (local.tm_hour + 11) % 12 + 1, local.tm_min, local.tm_sec,
+                local.tm_hour < 12 ? "AM" : "PM");
+  return text;
+}
+
+std::string operatingSystem() {
+  utsname system{};
+  if (uname(&system) != 0) return "Linux";
+  return std::string(system.sysname) + " " + system.release + " " + system.version + " " + system.machine;
+}
+
+// One line per plug-in whose node types the scene holds, naming those types, as Maya writes it:
+// requires -nodeType "a" -nodeType "b" "plugin" "version";
+void writeRequirements(std::ostream& out, const std::vector<NodePtr>& nodes) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> plugins;
+  for (auto& n : nodes) {
+    if (n->type->plugin.empty()) continue;
+    auto it = std::find_if(plugins.begin(), plugins.end(), [&](auto& p) { return p.first == n->type->plugin; });
+    if (it == plugins.end()) it = plugins.insert(plugins.end(), {n->type->plugin, {}});
+    if (std::find(it->second.begin(), it->second.end(), n->type->name) == it->second.end()) it->second.push_back(n->type->name);
+  }
+  for (auto& [name, types] : plugins) {
+    auto plugin = Session::get().plugins.find(name);
+    out << "requires";
+    for (auto& type : types) out << " -nodeType " << melQuote(type);
+    out << " " << melQuote(name) << " " << melQuote(plugin ? plugin->version : "Unknown") << ";\n";
+  }
+}
+
+void writeFileInfo(std::ostream& out) {
+  const std::pair<const char*, std::string> standard[] = {
+      {"application", "maya"}, {"product", "Maya 2018"}, {"version", "2018"},
+      {"cutIdentifier", "201706261615-f9658c4cfc"}, {"osv", operatingSystem()}};
+  for (auto& [key, value] : standard) out << "fileInfo " << melQuote(key) << " " << melQuote(value) << ";\n";
+  for (auto& [key, value] : Session::get().fileInfo) {
+    bool isStandard = std::any_of(std::begin(standard), std::end(standard), [&](auto& s) { return key == s.first; });
+    if (!isStandard) out << "fileInfo " << melQuote(key) << " " << melQuote(value) << ";\n";
+  }
+}
+
+void writeAttributes(std::ostream& out, Node& n) {
+  for (auto& a : n.dynamicAttributes) writeDefinition(out, a.get(), nullptr);
+  for (Attribute* a : n.topLevelAttributes()) writeValues(out, PlugAddr{&n, pathOf(a)});
+}
+
+// The nodes every scene has are selected by name (":time1") and given what differs; the time node
+// carries the current time.
+void writeDefaultNode(std::ostream& out, Node& n, double currentTime) {
+  std::ostringstream body;
+  writeAttributes(body, n);
+  if (n.type->name == "time") {
+    for (const char* name : {"o", "unw"}) body << "\tsetAttr \"." << name << "\" " << mel::formatFloat(currentTime) << ";\n";
+  }
+  if (!body.str().empty()) out << "select -ne :" << n.name << ";\n" << body.str();
+}
+
 }  // namespace
 
 std::string writeMayaAscii(const std::string& fileName) {
   Session& session = Session::get();
   std::ostringstream out;
   std::string base = fileName.substr(fileName.find_last_of('/') + 1);
-  out << "//Maya ASCII 2018 scene\n//Name: " << base << "\n";
-  out << "requires maya \"2018\";\n";
-  std::set<std::string> plugins;
   // Nodes marked "do not write" (MPxNode::setDoNotWrite) leave no line in the file.
-  auto written = [](const NodePtr& n) { return !n->doNotWrite; };
-  for (auto& n : session.scene.nodes()) {
-    if (!written(n) || n->type->plugin.empty() || !plugins.insert(n->type->plugin).second) continue;
-    auto plugin = session.plugins.find(n->type->plugin);
-    std::string version = plugin ? plugin->version : "Unknown";
-    out << "requires " << melQuote(n->type->plugin) << " " << melQuote(version) << ";\n";
-  }
+  std::vector<NodePtr> nodes;
+  for (auto& n : session.scene.nodes())
+    if (!n->doNotWrite) nodes.push_back(n);
+  out << "//Maya ASCII 2018 scene\n//Name: " << base << "\n";
+  out << "//Last modified: " << modificationTime() << "\n//Codeset: UTF-8\n";
+  out << "requires maya \"2018\";\n";
+  writeRequirements(out, nodes);
   out << "currentUnit -l centimeter -a degree -t film;\n";
-  out << "fileInfo \"application\" \"maya\";\n";
-  for (auto& n : session.scene.nodes()) {
-    if (n->isDefault || !written(n)) continue;
+  writeFileInfo(out);
+  for (auto& n : nodes) {
+    if (n->isDefault) continue;
     out << "createNode " << n->type->name << " -n " << melQuote(n->name) << ";\n";
-    for (auto& a : n->dynamicAttributes) writeDefinition(out, a.get(), nullptr);
-    for (Attribute* a : n->topLevelAttributes()) writeValues(out, PlugAddr{n.get(), pathOf(a)});
+    writeAttributes(out, *n);
   }
-  for (auto& n : session.scene.nodes()) {
-    if (!written(n)) continue;
+  double time = session.currentTime.as(MTime::uiUnit());
+  for (auto& n : nodes)
+    if (n->isDefault) writeDefaultNode(out, *n, time);
+  for (auto& n : nodes) {
     for (auto& [path, slot] : n->slots) {
       if (!slot.source || slot.source->node->doNotWrite) continue;
       const PlugAddr& s = *slot.source;
@@ -200,7 +271,6 @@ std::string writeMayaAscii(const std::string& fileName) {
       }
     }
   }
-  out << "currentTime " << mel::formatFloat(session.currentTime.as(MTime::uiUnit())) << ";\n";
   out << "// End of " << base << "\n";
   return out.str();
 }

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mimpl {
 
@@ -52,6 +54,8 @@ class Session {
   std::string workspaceRoot;  // with a trailing "/"
   std::string sceneFile;      // the current scene's path, empty when untitled
   std::string readingFile;    // the scene being read by file -open/-import, empty otherwise
+  // The scene's fileInfo entries (key, value) in the order they were given; saved with it.
+  std::vector<std::pair<std::string, std::string>> fileInfo;
   mel::Value result;          // the current command result
   bool recordUndo = true;     // commands that run are kept on the undo queue
   bool undoEnabled = true;    // undoInfo -state: off keeps every command off the queue

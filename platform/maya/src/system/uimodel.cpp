@@ -126,24 +126,25 @@ bool UiModel::setParent(const std::string& target, bool menu) {
   return true;
 }
 
-void UiModel::dumpElement(const UiElement& element, int depth, std::string& out) const {
+void UiModel::dumpElement(const UiElement& element, int depth, const Detail& detail, std::string& out) const {
   out += std::string(static_cast<size_t>(depth) * 2, ' ') + element.kind + " " + element.name;
   for (const char* key : {"title", "label"}) {
     auto it = element.values.find(key);
     if (it != element.values.end()) out += " \"" + it->second.asString() + "\"";
   }
+  if (detail) out += detail(element);
   out += "\n";
-  for (auto& child : element.children) dumpElement(mElements.at(child), depth + 1, out);
+  for (auto& child : element.children) dumpElement(mElements.at(child), depth + 1, detail, out);
 }
 
-std::string UiModel::dump(const std::string& root) const {
+std::string UiModel::dump(const std::string& root, const Detail& detail) const {
   std::string out;
   if (!root.empty()) {
     auto it = mElements.find(root);
-    if (it != mElements.end()) dumpElement(it->second, 0, out);
+    if (it != mElements.end()) dumpElement(it->second, 0, detail, out);
     return out;
   }
-  for (auto& r : mRoots) dumpElement(mElements.at(r), 0, out);
+  for (auto& r : mRoots) dumpElement(mElements.at(r), 0, detail, out);
   return out;
 }
 

@@ -4,6 +4,7 @@
 // "window1|columnLayout1|button1". Batch mode has no interface.
 #include "mel/value.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,8 +39,9 @@ class UiModel {
   const std::string& currentLayout() const { return mLayout; }
   const std::string& currentMenu() const { return mMenu; }
   // The tree under `root` (every window when empty), one element a line, indented by depth, with its
-  // label or title.
-  std::string dump(const std::string& root) const;
+  // label or title and what `detail` adds for it.
+  using Detail = std::function<std::string(const UiElement&)>;
+  std::string dump(const std::string& root, const Detail& detail = {}) const;
   // Forgets every element except the main window.
   void clear();
 
@@ -69,7 +71,7 @@ class UiModel {
 
  private:
   std::string uniqueName(const std::string& kind);
-  void dumpElement(const UiElement& element, int depth, std::string& out) const;
+  void dumpElement(const UiElement& element, int depth, const Detail& detail, std::string& out) const;
   std::map<std::string, UiElement> mElements;  // by path
   std::vector<std::string> mRoots;
   std::string mLayout, mMenu;

@@ -1,0 +1,41 @@
+// Building blocks of the GPU computations: node inputs bound as textures or constants, result textures,
+// and phases that draw a result band of rows after band of rows.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gl/device.h"
+#include "operation.h"
+
+namespace mvn::engine::gl {
+
+// How a program reads one of its four inputs: a constant, a grayscale or a colour texture.
+struct Source {
+  std::shared_ptr<const NodeImage> image;  // kept alive while the computation reads it
+  const Texture* texture = nullptr;
+  int kind = 0;  // 0 constant, 1 grayscale texture, 2 colour texture
+  std::array<float, 4> constant{};
+};
+
+// A node result as an input. `missing` is read where there is no input: red, green and blue, with an
+// alpha of `missingAlpha`; a value reads as its components.
+Source sourceOf(std::shared_ptr<const NodeImage> image, float missing, float missingAlpha = 1.f);
+// A texture of the device read as a colour input.
+Source textureSource(std::shared_ptr<const Texture> texture);
+
+const Texture& textureOf(const NodeImage& image);
+// A result of the node's size with one (R32F) or four (RGBA32F) channels.
+std::shared_ptr<NodeImage> newResult(Device& device, const ResolvedNode& node, int channels);
+
+// A phase that draws rows of `target` with `program` (built from `source`), `sources` bound as inputs
+// 0.. and the program's own uniforms set by `setup`.
+Phase drawPhase(std::shared_ptr<Device> device, std::shared_ptr<const Texture> target, const char* program,
+                std::string (*source)(), std::vector<Source> sources, std::function<void(Program&)> setup);
+// The same, drawing into a node result.
+Phase drawPhase(std::shared_ptr<Device> device, const NodeImage& target, const char* program,
+                std::string (*source)(), std::vector<Source> sources, std::function<void(Program&)> setup);
+
+}  // namespace mvn::engine::gl
