@@ -27,33 +27,26 @@ const char* const PresetIndexFlagLong = "-presetIndex";
 
 }  // namespace
 
-template <class Command> MStatus UndoablePresetCommand<Command>::undoIt() {
-  GraphNode* node = mInEffect ? keptNode() : nullptr;
-  if (node == nullptr || !static_cast<Command*>(this)->undoOn(*node)) return MStatus::kFailure;
-  mInEffect = false;
-  return MStatus::kSuccess;
-}
-
-template <class Command> MStatus UndoablePresetCommand<Command>::redoIt() {
-  GraphNode* node = mInEffect ? nullptr : keptNode();
-  if (node == nullptr || !static_cast<Command*>(this)->redoOn(*node)) return MStatus::kFailure;
-  mInEffect = true;
+template <class Command> MStatus UndoablePresetCommand<Command>::step(bool undoing) {
+  // Undo needs the change in effect, redo needs it undone.
+  GraphNode* node = mInEffect == undoing ? keptNode() : nullptr;
+  Command& command = static_cast<Command&>(*this);
+  if (node == nullptr || !(undoing ? command.undoOn(*node) : command.redoOn(*node))) return MStatus::kFailure;
+  mInEffect = !undoing;
   return MStatus::kSuccess;
 }
 
 template <class Command> void UndoablePresetCommand<Command>::keep(const GraphNode& node) {
   mInEffect = true;
   mNodeName = node.name();
-  mGraphIndex = node.getGraphIndex();
   const MorvaneAir::GraphInstance* graph = node.currentGraph();
-  mGraphUrl = graph != nullptr ? graph->mDesc.mPackageUrl : MorvaneAir::string();
+  mGraphInstance = graph != nullptr ? graph->mInstanceId : 0;
 }
 
 template <class Command> GraphNode* UndoablePresetCommand<Command>::keptNode() const {
   GraphNode* node = Nodes::findGraphNode(mNodeName);
-  if (node == nullptr || node->getGraphIndex() != mGraphIndex) return nullptr;
-  const MorvaneAir::GraphInstance* graph = node->currentGraph();
-  return graph != nullptr && graph->mDesc.mPackageUrl == mGraphUrl ? node : nullptr;
+  const MorvaneAir::GraphInstance* graph = node != nullptr ? node->currentGraph() : nullptr;
+  return graph != nullptr && graph->mInstanceId == mGraphInstance ? node : nullptr;
 }
 
 // --- morvaneNodeCreatePreset

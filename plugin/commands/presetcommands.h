@@ -29,21 +29,23 @@ public:
   // Undo and redo run the command's undoOn or redoOn on the kept node. Each fails, changing nothing, when
   // the node or its graph is gone (see keptNode) or when the command's change is already undone (undo)
   // or in effect (redo), as after a failed step.
-  MStatus undoIt() override;
-  MStatus redoIt() override;
+  MStatus undoIt() override { return step(true); }
+  MStatus redoIt() override { return step(false); }
 
 protected:
-  // Remembers the node's name and its current graph, with the command's change in effect.
+  // Remembers the node's name and its current graph instance, with the command's change in effect.
   void keep(const Nodes::GraphNode& node);
-  // The graph node of that name now, or null when there is none or its current graph is no longer the
-  // one kept: switching graphs or loading another archive is not undoable, and undo must not change the
-  // presets or inputs of a graph the command never touched.
-  Nodes::GraphNode* keptNode() const;
 
 private:
+  MStatus step(bool undoing);
+  // The graph node of that name now, or null when there is none or its current graph is no longer the
+  // graph instance kept: switching graphs and loading or reloading an archive are not undoable, and undo
+  // must not change the presets or inputs of a graph the command never touched.
+  Nodes::GraphNode* keptNode() const;
+
   MString mNodeName;
-  unsigned int mGraphIndex = 0;
-  MorvaneAir::string mGraphUrl;
+  // Graph instance ids are unique in the process, so a reloaded graph is another one.
+  MorvaneAir::UInt mGraphInstance = 0;
   bool mInEffect = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace Qor {
 namespace Maya {
@@ -21,7 +22,13 @@ bool readSettingArgument(const MArgDatabase& arguments, bool& value) {
   return arguments.getCommandArgument(0, value) == MStatus::kSuccess;
 }
 
-bool readSettingArgument(const MArgDatabase& arguments, MString& value) { return readString(arguments, 0, value); }
+bool readSettingArgument(const MArgDatabase& arguments, MString& value) {
+  if (!readString(arguments, 0, value)) return false;
+  // The configuration file holds one setting per line: a line break would cut the text there and let
+  // what follows it read as other settings.
+  const std::string text = value.asChar();
+  return text.find_first_of("\r\n") == std::string::npos;
+}
 
 unsigned int globalResolution(int argument) {
   return std::min(Core::qorMayaConvertPowerOfTwo(argument), MaxGlobalResolution);

@@ -36,9 +36,17 @@ unsigned int globalResolution(int argument);
 // "CPU" or "GPU"; null for a value that names no engine.
 const char* engineTypeName(int type);
 
-// Argument 0 of a plain setter, read as Maya reads that type; false when it is missing or does not convert.
+// Argument 0 of a plain setter, read as Maya reads that type; false when it is missing or does not convert,
+// and for a text holding a line break, which the configuration file could not keep.
 bool readSettingArgument(const MArgDatabase& arguments, bool& value);
 bool readSettingArgument(const MArgDatabase& arguments, MString& value);
+
+// Whether a plain setter stores the value it read; every value but an empty cache folder, under which
+// the cache files would land at the file system's root.
+template <typename Field, Field Core::Settings::*Member> bool acceptsSetting(const Field&) { return true; }
+template <> inline bool acceptsSetting<MString, &Core::Settings::mCacheFolder>(const MString& folder) {
+  return folder.length() > 0;
+}
 
 // Getter: the field handed to Maya as a Result.
 template <typename Result, typename Field, Field Core::Settings::*Member>
@@ -79,7 +87,7 @@ private:
   Field mAfter{};
 };
 
-// Setter storing its argument unchanged.
+// Setter storing its argument unchanged (when acceptsSetting takes it).
 template <typename Field, Field Core::Settings::*Member> class CmdSetSetting : public SettingChange<Field, Member> {
 public:
   static void* creator() { return new CmdSetSetting; }
@@ -87,7 +95,8 @@ public:
   MStatus doIt(const MArgList& argumentList) override {
     const MArgDatabase arguments(this->syntax(), argumentList);
     Field value{};
-    if (!readSettingArgument(arguments, value)) return MStatus::kFailure;
+    if (!readSettingArgument(arguments, value) || !acceptsSetting<Field, Member>(value))
+      return MStatus::kFailure;
     return this->change(value);
   }
 };

@@ -180,4 +180,32 @@ TEST_F(Graph, TimeChangeEvaluatesCurvesThenCallsBack) {
   EXPECT_EQ(gTimes, (std::vector<double>{11, 6}));
 }
 
+// A curve that drove only the deleted node goes with it; one that drives another node too stays.
+// Undo brings the node and its curve back connected, redo deletes both again.
+TEST_F(Graph, DeletingANodeDeletesTheCurvesThatDroveOnlyIt) {
+  ASSERT_TRUE(run("createNode testNode -n a; createNode testNode -n b; setKeyframe -t 1 -v 2 a.inValue;"
+                  "setKeyframe -t 1 -v 3 a.factor; connectAttr a_factor.output b.factor;"));
+  ASSERT_TRUE(run("delete a;")) << errors();
+  EXPECT_EQ(printed("print (`objExists a_inValue` + \" \" + `objExists a_factor`);"), "0 1");
+  ASSERT_TRUE(run("undo;")) << errors();
+  EXPECT_EQ(printed("print `listConnections -s 1 -d 0 a.inValue`; print `getAttr a.inValue`;"), "a_inValue\n2");
+  ASSERT_TRUE(run("redo;")) << errors();
+  EXPECT_EQ(printed("print (`objExists a` + \" \" + `objExists a_inValue`);"), "0 0");
+  ASSERT_TRUE(run("delete b;")) << errors();
+  EXPECT_EQ(printed("print `objExists a_factor`;"), "0");
+}
+
+// The time node's lines in a scene set the current time: time1.outTime and unwarpedTime are writable,
+// and an undone setAttr gives the time back.
+TEST_F(Graph, SettingTheTimeNodeSetsTheCurrentTime) {
+  ASSERT_TRUE(run("createNode testNode -n t; setKeyframe -t 1 -v 0 t.inValue; setKeyframe -t 11 -v 10 t.inValue;"));
+  ASSERT_TRUE(run("select -ne :time1; setAttr \".o\" 11; setAttr \".unw\" 11;")) << errors();
+  EXPECT_EQ(printed("print (`currentTime -q` + \" \" + `getAttr t.inValue` + \" \" + `getAttr time1.unwarpedTime`);"), "11 10 11");
+  ASSERT_TRUE(run("currentTime 6;"));
+  EXPECT_EQ(printed("print (`getAttr time1.outTime` + \" \" + `getAttr time1.unw`);"), "6 6");
+  // Undo gives back the time the plug had, though nothing read it since the time changed.
+  ASSERT_TRUE(run("currentTime 4; setAttr time1.outTime 9; undo;")) << errors();
+  EXPECT_EQ(printed("print (`currentTime -q` + \" \" + `getAttr time1.outTime`);"), "4 4");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -77,12 +78,49 @@ TEST_F(Scenes, LinesMayaWritesAreRead) {
                          "requires -nodeType \"someNode\" \"somePlugin\" \"2.1.0\";\n"
                          "createNode animCurveTU -n \"c\";\n\trename -uid \"8F1A1B2C-4D5E-6F70-8192-A3B4C5D6E7F8\";\n"
                          "\tsetAttr -s 3 \".ktv[0:2]\"  1 0.2 12 0.8 24 0.5;\n"
-                         "relationship \"link\" \":lightLinker1\" \":initialShadingGroup.message\" \":defaultLightSet.message\";\n";
+                         "requires -nodeType \"otherNode\" -nodeType \"thirdNode\" \"otherPlugin\" \"1.0\";\n"
+                         "fileInfo \"application\" \"maya\";\nfileInfo \"license\" \"student\";\n"
+                         "createNode file -n \"f\";\n\tsetAttr \".ail\" yes;\n"
+                         "relationship \"link\" \":lightLinker1\" \":initialShadingGroup.message\" \":defaultLightSet.message\";\n"
+                         "select -ne :time1;\n\tsetAttr \".o\" 7;\n\tsetAttr \".unw\" 7;\n";
   ASSERT_TRUE(run("file -f -o \"" + path + "\";")) << errors();
   EXPECT_NE(warnings().find("The scene requires the plug-in \"somePlugin\""), std::string::npos) << warnings();
+  EXPECT_NE(warnings().find("The scene requires the plug-in \"otherPlugin\""), std::string::npos) << warnings();
   EXPECT_EQ(printed("print `getAttr c.ktv`;"), "1\n0.2\n12\n0.8\n24\n0.5\n");
+  EXPECT_EQ(printed("string $license[] = `fileInfo -q license`; print (`currentTime -q` + \" \" + `getAttr f.ail` + \" \" + $license[0]);"),
+            "7 1 student");
   ASSERT_TRUE(run("file -rename \"" + path + "\"; file -save;")) << errors();
   EXPECT_NE(fileText(path).find("\tsetAttr -s 3 \".ktv[0:2]\" 1 0.2 12 0.8 24 0.5;\n"), std::string::npos) << fileText(path);
+  EXPECT_NE(fileText(path).find("fileInfo \"license\" \"student\";\n"), std::string::npos) << fileText(path);
+}
+
+// What a saved file holds, line by line as Maya writes it: the header, one requires line per plug-in
+// naming its node types, booleans as yes and no (in multis too), and the time node's lines in place of
+// a currentTime command.
+TEST_F(Scenes, FilesAreWrittenAsMayaWritesThem) {
+  std::string path = scratchFolder() + "/written.ma";
+  ASSERT_TRUE(run("createNode testNode -n t; addAttr -ln on -at bool -dv 1 t; addAttr -ln off -at bool t; setAttr t.off 1;"
+                  "setAttr t.on 0; addAttr -ln bits -at bool -m t; setAttr t.bits[0] 1; setAttr t.bits[1] 0; setAttr t.bits[2] 1;"
+                  "createNode testNode -n u; currentTime 12; file -rename \"" + path + "\"; file -save;")) << errors();
+  std::string text = fileText(path);
+  EXPECT_TRUE(std::regex_search(text, std::regex("^//Maya ASCII 2018 scene\n//Name: written.ma\n//Last modified: "
+                                                 "[A-Z][a-z]{2}, [A-Z][a-z]{2} [0-9]{2}, [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} [AP]M\n"
+                                                 "//Codeset: UTF-8\nrequires maya \"2018\";\n"
+                                                 "requires -nodeType \"testNode\" \"testnodeplugin\" \"1.0\";\n"
+                                                 "currentUnit -l centimeter -a degree -t film;\n"
+                                                 "fileInfo \"application\" \"maya\";\nfileInfo \"product\" \"Maya 2018\";\n"
+                                                 "fileInfo \"version\" \"2018\";\nfileInfo \"cutIdentifier\" \"[0-9]{12}-[0-9a-f]{10}\";\n"
+                                                 "fileInfo \"osv\" \"Linux [^\"]+\";\ncreateNode")))
+      << text;
+  for (const char* line : {"\taddAttr -ci true -sn \"on\" -ln \"on\" -dv 1 -at \"bool\";\n", "\tsetAttr \".on\" no;\n",
+                           "\tsetAttr \".off\" yes;\n", "\tsetAttr -s 3 \".bits[0:2]\" yes no yes;\n",
+                           "select -ne :time1;\n\tsetAttr \".o\" 12;\n\tsetAttr \".unw\" 12;\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  EXPECT_EQ(text.find("currentTime"), std::string::npos) << text;
+  ASSERT_TRUE(run("file -f -new; file -f -o \"" + path + "\";")) << errors();
+  EXPECT_EQ(printed("print (`getAttr t.on` + \" \" + `getAttr t.off` + \" \" + `currentTime -q` + \" \");"
+                    "print `getAttr t.bits`;"),
+            "0 1 12 1\n0\n1\n");
 }
 
 TEST_F(Scenes, OpeningFiresBeforeAndAfterOpenAroundTheRead) {

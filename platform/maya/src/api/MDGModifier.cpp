@@ -1,4 +1,5 @@
 // MDGModifier: a list of graph operations, each able to do and undo itself.
+#include "anim/animcurve.h"
 #include "dg/connections.h"
 #include "dg/data.h"
 #include "dg/dynamicattributes.h"
@@ -11,6 +12,7 @@
 #include <maya/MFnData.h>
 #include <maya/MTime.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -93,9 +95,12 @@ struct DeleteNode : Operation {
     connections = saveConnections(connectionsOf(node.get()));
     Session::get().scene.remove(node);
     node->alive = false;
+    deleteOrphanedCurves();
     return true;
   }
   void undoIt() override {
+    // The curves come back first, so that the node's restored connections find them.
+    if (curves) curves->undoIt();
     if (!node->inScene && !name.empty()) {
       node->alive = true;
       node->name = name;
@@ -103,6 +108,27 @@ struct DeleteNode : Operation {
       restoreConnections(connections);
     }
     if (before) before->undoIt();
+  }
+
+ private:
+  // Animation curves that drove the node and drive nothing else now go with it, as in Maya.
+  std::unique_ptr<MDGModifier> curves;
+  void deleteOrphanedCurves() {
+    if (curves) {
+      curves->doIt();
+      return;
+    }
+    curves = std::make_unique<MDGModifier>();
+    std::vector<Node*> orphans;
+    for (auto& c : connections) {
+      Node* source = c.source.node.get();
+      if (source == node.get() || !source->inScene || !isAnimCurve(source)) continue;
+      bool drivesMore = false;
+      for (auto& other : connectionsOf(source)) drivesMore |= other.first.node == source;
+      if (!drivesMore && std::find(orphans.begin(), orphans.end(), source) == orphans.end()) orphans.push_back(source);
+    }
+    for (Node* curve : orphans) curves->deleteNode(MObject(curve->self()));
+    curves->doIt();
   }
 };
 
@@ -206,8 +232,10 @@ struct SetValue : Operation {
   bool doIt() override {
     if (!plug.node || !plug.node->alive) return false;
     const Slot* s = plug.node->findSlot(plug.path);
-    hadValue = s && s->hasValue;
-    previous = storedValue(plug.addr());
+    // A dirty plug's stored value is stale: undo gives back the value it had, evaluated.
+    bool evaluate = isDirty(plug.addr());
+    hadValue = evaluate || (s && s->hasValue);
+    previous = evaluate ? readValue(plug.addr()) : storedValue(plug.addr());
     setValue(plug.addr(), value);
     return true;
   }

@@ -40,10 +40,12 @@ std::vector<std::string> enumeratedItems(const UiElement& control) {
   return it == control.values.end() ? std::vector<std::string>{} : it->second.asStrings();
 }
 
+// The plug's value as getAttr gives it; None when the plug has gone or holds no data (a message).
 mel::Value plugValue(const std::string& plug) {
   PlugRef ref;
   mel::Value value;
-  if (!findPlug(plug, ref, false) || !Session::get().execute("getAttr " + melQuote(plug) + ";", &value, false))
+  if (!findPlug(plug, ref, false) || ref.attribute()->kind == AttrKind::Message ||
+      !Session::get().execute("getAttr " + melQuote(plug) + ";", &value, false))
     return mel::Value{};
   return value;
 }
@@ -136,8 +138,10 @@ mel::Value shownValue(const UiElement& control) {
 std::string bindingText(const UiElement& control) {
   std::string plug = boundPlug(control);
   if (plug.empty()) return "";
+  PlugRef ref;
+  if (!findPlug(plug, ref, false)) return " [" + plug + ": not found]";
   mel::Value value = shownValue(control);
-  if (value.type == mel::Type::None) return " [" + plug + ": not found]";
+  if (value.type == mel::Type::None) return " [" + plug + "]";
   if (value.type == mel::Type::String) return " [" + plug + " = " + melQuote(value.s) + "]";
   std::string text;
   std::vector<double> numbers = value.type == mel::Type::FloatArray ? value.fa : std::vector<double>{value.asFloat()};

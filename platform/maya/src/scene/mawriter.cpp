@@ -59,13 +59,14 @@ void writeDefinition(std::ostream& out, const Attribute* a, const Attribute* par
   } else if (a->kind == AttrKind::Compound) {
     out << " -at \"compound\" -nc " << a->children.size();
   } else {
-    out << " -at " << melQuote(a->typeText());
+    // Maya gives the default and the ranges before the type.
     if (a->isNumericLeaf() && a->defaultValue.kind == Value::Number && a->defaultValue.number != 0)
       out << " -dv " << (a->numericType == MFnNumericData::kBoolean ? "1" : number(a, a->defaultValue.number));
     if (a->hasMin) out << " -min " << mel::formatFloat(a->min);
     if (a->hasMax) out << " -max " << mel::formatFloat(a->max);
     if (a->hasSoftMin) out << " -smn " << mel::formatFloat(a->softMin);
     if (a->hasSoftMax) out << " -smx " << mel::formatFloat(a->softMax);
+    out << " -at " << melQuote(a->typeText());
   }
   if (a->usedAsColor) out << " -uac";
   if (a->usedAsFilename) out << " -uaf";
