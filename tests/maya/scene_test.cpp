@@ -81,6 +81,8 @@ TEST_F(Scenes, LinesMayaWritesAreRead) {
                          "requires -nodeType \"otherNode\" -nodeType \"thirdNode\" \"otherPlugin\" \"1.0\";\n"
                          "fileInfo \"application\" \"maya\";\nfileInfo \"license\" \"student\";\n"
                          "createNode file -n \"f\";\n\tsetAttr \".ail\" yes;\n"
+                         "createNode lightLinker -s -n \"lightLinker1\";\n\tsetAttr -s 2 \".lnk\";\n\tsetAttr -s 2 \".slnk\";\n"
+                         "select -ne :renderPartition;\n\tsetAttr -s 2 \".st\";\n"
                          "relationship \"link\" \":lightLinker1\" \":initialShadingGroup.message\" \":defaultLightSet.message\";\n"
                          "select -ne :time1;\n\tsetAttr \".o\" 7;\n\tsetAttr \".unw\" 7;\n";
   ASSERT_TRUE(run("file -f -o \"" + path + "\";")) << errors();
@@ -153,6 +155,24 @@ TEST_F(Scenes, DamagedFilesFailWithAnError) {
   }
   EXPECT_FALSE(run("file -f -o \"/no/such/scene.ma\";"));
   std::remove(path.c_str());
+}
+
+// A line that fails is shown and the rest of the scene is read, as Maya does; the values meant for a
+// node that could not be made or found go nowhere, and the open reports the errors.
+TEST_F(Scenes, ReadingGoesOnPastLinesThatFail) {
+  std::string path = scratchFolder() + "/partly.ma";
+  std::ofstream(path) << "//Maya ASCII 2018 scene\nrequires maya \"2018\";\n"
+                         "createNode file -n \"before\";\n\tsetAttr \".ao\" 0.25;\n"
+                         "createNode noSuchType -n \"lost\";\n\tsetAttr \".ao\" 0.5;\n"
+                         "createNode file -n \"after\";\n\tsetAttr \".ao\" 0.75;\n"
+                         "select -ne :noSuchDefaultNode;\n\tsetAttr \".ao\" 1;\n"
+                         "connectAttr \"before.oc\" \"after.dc\";\n";
+  EXPECT_FALSE(run("file -f -o \"" + path + "\";"));
+  EXPECT_NE(errors().find("Unknown object type: noSuchType"), std::string::npos) << errors();
+  EXPECT_NE(warnings().find("Errors have occurred while reading this scene"), std::string::npos) << warnings();
+  EXPECT_EQ(printed("print (`getAttr before.ao` + \" \" + `getAttr after.ao` + \" \");"
+                    "print `listConnections -p 1 after.dc`;"),
+            "0.25 0.75 before.outColor\n");
 }
 
 TEST_F(Scenes, DuplicateCopiesValuesDynamicAttributesAndInternalData) {

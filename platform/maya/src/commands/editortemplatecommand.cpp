@@ -1,8 +1,8 @@
 // The attribute editor: hostAttributeEditor NODE builds the editor of a node by running the MEL
 // procedure AE<type>Template (sourced from AE<type>Template.mel when needed) inside a window
-// "attributeEditor", and prints the control tree it made; for another node of the type on show, the
-// controls follow the new node and the -callCustom replace procedures run. The procedure lays out the editor with
-// editorTemplate:
+// "attributeEditor", and prints the control tree it made (a bound control with its plug and the plug's
+// value); for another node of the type on show, the controls follow the new node and the -callCustom
+// replace procedures run. The procedure lays out the editor with editorTemplate:
 //   -beginScrollLayout / -endScrollLayout, -beginLayout LABEL [-collapse BOOL] / -endLayout,
 //   [-label LABEL] -addControl ATTR [CHANGE_COMMAND], -suppress ATTR, -addSeparator,
 //   -callCustom NEW_PROC REPLACE_PROC ATTR... (NEW_PROC gets "NODE.ATTR" for each), -addExtraControls

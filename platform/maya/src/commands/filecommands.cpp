@@ -32,7 +32,7 @@ std::vector<std::string>& scenesBeingRead() {
   return reading;
 }
 
-// Runs a scene file's MEL with undo off and the reading folder set.
+// Runs a scene file's MEL with undo off and the reading folder set; the file fails when any line did.
 bool readScene(const std::string& path) {
   Session& session = Session::get();
   auto& reading = scenesBeingRead();
@@ -53,11 +53,16 @@ bool readScene(const std::string& path) {
   session.readingFile = path;
   session.callbacks.fireScene(MSceneMessage::kBeforeFileRead);
   reading.push_back(path);
-  bool ok = session.execute(text, nullptr, false, path);
+  // As Maya does, a line that fails is shown and the rest of the scene is read.
+  bool ok = session.execute(text, nullptr, false, path, true);
   reading.pop_back();
   session.callbacks.fireScene(MSceneMessage::kAfterFileRead);
   session.readingFile = outerReading;
-  if (!ok) session.log.error("Error reading file: " + path);
+  if (!ok) {
+    session.log.warning("Errors have occurred while reading this scene that may result in data loss. "
+                        "Please check the Script Editor for details.");
+    session.log.error("Error reading file: " + path);
+  }
   return ok;
 }
 

@@ -93,4 +93,9 @@ void SelectionChange::apply(const MSelectionList& after) {
 void SelectionChange::undo() { MGlobal::setActiveSelectionList(mBefore); }
 void SelectionChange::redo() { MGlobal::setActiveSelectionList(mAfter); }
 
+void leaveNoSceneTarget() {
+  Session& session = Session::get();
+  if (!session.readingFile.empty()) session.activeSelection.clear();
+}
+
 }  // namespace mimpl

@@ -23,6 +23,9 @@ void numericLeaves(const PlugAddr& plug, std::vector<PlugAddr>& out);
 // does ("inputColor" -> "Input Color").
 std::string niceNameOf(const Attribute& attribute);
 MPlug toMPlug(const PlugAddr& plug);
+// While a scene file is read, a node line (createNode, select -ne) that failed leaves no node selected,
+// so that the lines meant for that node ('setAttr ".a" ...') fail instead of changing the one before.
+void leaveNoSceneTarget();
 
 // A command whose changes live in one modifier: undo and redo replay it.
 class ModifierCommand : public MPxCommand {

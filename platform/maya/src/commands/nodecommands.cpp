@@ -35,17 +35,27 @@ class CreateNodeCommand : public ModifierCommand {
     NodeType* type = session.types.find(std::string(typeName.asChar()));
     if (!type) {
       session.log.error("Unknown object type: " + std::string(typeName.asChar()));
+      leaveNoSceneTarget();
       return MStatus::kFailure;
     }
     MString name;
     db.getFlagArgument("-n", 0, name);
-    if (type->defaultNodeType) {
-      session.log.error("Cannot create a node of the default type " + type->name);
-      return MStatus::kFailure;
-    }
-    if (db.isFlagSet("-s") && name.length() && session.scene.find(name.asChar())) {
+    // A shared node that exists (scene files name the default ones so: createNode lightLinker -s -n
+    // "lightLinker1") is not made again; it takes the lines that follow.
+    NodePtr shared = db.isFlagSet("-s") && name.length() ? session.scene.find(name.asChar()) : nullptr;
+    if (shared && shared->type == type) {
+      if (!db.isFlagSet("-ss")) {
+        MSelectionList list;
+        list.add(MObject(shared));
+        mSelection.apply(list);
+      }
       setResult(name);
       return MStatus::kSuccess;
+    }
+    if (type->defaultNodeType) {
+      session.log.error("Cannot create a node of the default type " + type->name);
+      leaveNoSceneTarget();
+      return MStatus::kFailure;
     }
     MObject node = mModifier.createNode(MTypeId(type->id), &status);
     if (!status) return status;
@@ -276,6 +286,7 @@ class ShadingNodeCommand : public ModifierCommand {
     NodeType* type = session.types.find(std::string(typeName.asChar()));
     if (!type || type->defaultNodeType) {
       session.log.error("Unknown object type: " + std::string(typeName.asChar()));
+      leaveNoSceneTarget();
       return MStatus::kFailure;
     }
     MString name;

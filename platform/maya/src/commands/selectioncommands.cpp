@@ -36,6 +36,7 @@ class SelectCommand : public MPxCommand {
     for (unsigned int i = 0; i < names.length(); ++i) {
       if (!named.add(names[i])) {
         Session::get().log.error(std::string("No object matches name: ") + names[i].asChar());
+        leaveNoSceneTarget();
         return MStatus::kFailure;
       }
     }

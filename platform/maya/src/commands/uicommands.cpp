@@ -423,7 +423,7 @@ class SetParentCommand : public MPxCommand {
 };
 
 // deleteUI NAME...; showWindow NAME (kept as the window's "visible" value); hostInterface [ROOT]
-// prints the interface tree.
+// prints the interface tree, bound controls with their plugs and values.
 class DeleteUiCommand : public MPxCommand {
  public:
   static void* creator() { return new DeleteUiCommand; }

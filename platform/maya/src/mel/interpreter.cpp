@@ -97,7 +97,7 @@ Interpreter::Nesting::~Nesting() { --mInterpreter.mDepth; }
 
 bool Interpreter::procExists(const std::string& name) const { return mProcs.count(name) != 0; }
 
-bool Interpreter::run(const std::string& text, const std::string& sourceName, Value* result) {
+bool Interpreter::run(const std::string& text, const std::string& sourceName, Value* result, bool keepGoing) {
   Session& session = Session::get();
   std::string where = sourceName.empty() ? "" : "file: " + sourceName + " ";
   if (mDepth >= kMaxNesting || stackNearlyExhausted(kNestingReserve)) {
@@ -119,10 +119,11 @@ bool Interpreter::run(const std::string& text, const std::string& sourceName, Va
   for (auto& statement : tree->kids)
     if (statement->kind == Kind::Proc) defineProc(tree, *statement);
   Value last;
-  try {
-    for (auto& statement : tree->kids) {
-      if (session.quitRequested) break;
-      if (statement->kind == Kind::Proc) continue;
+  bool failed = false;
+  for (auto& statement : tree->kids) {
+    if (session.quitRequested) break;
+    if (statement->kind == Kind::Proc) continue;
+    try {
       if (statement->kind == Kind::ExpressionStatement) {
         last = eval(*statement->kids[0]);
         continue;
@@ -134,15 +135,17 @@ bool Interpreter::run(const std::string& text, const std::string& sourceName, Va
       Flow flow = exec(*statement);
       if (flow == Flow::Return) break;
       last = Value();
+    } catch (const RuntimeError& e) {
+      if (!e.reported) session.log.error(where + "line " + std::to_string(e.line) + ": " + e.message);
+      if (!keepGoing) return false;
+      failed = true;
+    } catch (const std::bad_alloc&) {
+      // A value that outgrew memory stops the script, as any other error does.
+      session.log.error(where + kOutOfMemory);
+      return false;
     }
-  } catch (const RuntimeError& e) {
-    if (!e.reported) session.log.error(where + "line " + std::to_string(e.line) + ": " + e.message);
-    return false;
-  } catch (const std::bad_alloc&) {
-    // A value that outgrew memory stops the script, as any other error does.
-    session.log.error(where + kOutOfMemory);
-    return false;
   }
+  if (failed) return false;
   if (result) *result = last;
   return true;
 }

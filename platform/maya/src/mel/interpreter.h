@@ -25,8 +25,9 @@ class Interpreter {
   ~Interpreter();
 
   // Parses and runs `text`; shows the first error (syntax or runtime) and returns false on it.
-  // `result` receives the value of the last statement.
-  bool run(const std::string& text, const std::string& sourceName, Value* result);
+  // `result` receives the value of the last statement. With `keepGoing`, as for scene files, a
+  // statement that fails is shown and the next one runs; the run still fails.
+  bool run(const std::string& text, const std::string& sourceName, Value* result, bool keepGoing = false);
   // Runs the file at `path` as "source" does.
   bool source(const std::string& path);
   bool procExists(const std::string& name) const;

@@ -31,10 +31,11 @@ void Session::initialize() {
 
 Session::~Session() = default;
 
-bool Session::execute(const std::string& text, mel::Value* resultOut, bool undoable, const std::string& sourceName) {
+bool Session::execute(const std::string& text, mel::Value* resultOut, bool undoable, const std::string& sourceName,
+                      bool keepGoing) {
   bool outer = recordUndo;
   recordUndo = outer && undoable;
-  bool ok = interpreter->run(text, sourceName, resultOut);
+  bool ok = interpreter->run(text, sourceName, resultOut, keepGoing);
   recordUndo = outer;
   return ok;
 }

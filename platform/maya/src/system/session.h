@@ -65,9 +65,10 @@ class Session {
   // The host's events (Qt, viewport), processed by commands that wait; empty without a host.
   std::function<void()> eventPump;
 
-  // Runs MEL text; false (with the error shown) when it fails.
+  // Runs MEL text; false (with the error shown) when it fails. With `keepGoing` (scene files) every
+  // statement runs, whether those before it failed or not.
   bool execute(const std::string& text, mel::Value* result = nullptr, bool undoable = true,
-               const std::string& sourceName = "");
+               const std::string& sourceName = "", bool keepGoing = false);
   // Fires "quitApplication", unloads every plug-in, empties the scene and saves the option variables.
   // Called once by the host.
   void shutdown();
