@@ -3,7 +3,6 @@
 #include "commands/commandarguments.h"
 #include "core/settings.h"
 #include "nodes/graphnode.h"
-#include "nodes/nodelookup.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MGlobal.h>
@@ -70,19 +69,17 @@ MStatus CmdTextureReset::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
   GraphNode* node = readNode(arguments);
   if (node == nullptr) return MStatus::kFailure;
-  mNodeName = node->name();
+  mKept.keep(*node);
   node->captureState(mBefore);
   return statusOf(node->resetInputs(mAfter));
 }
 
 MStatus CmdTextureReset::undoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
-  return statusOf(node != nullptr && node->applyState(mBefore));
+  return mKept.step(true, [this](GraphNode& node) { return node.applyState(mBefore); });
 }
 
 MStatus CmdTextureReset::redoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
-  return statusOf(node != nullptr && node->applyState(mAfter));
+  return mKept.step(false, [this](GraphNode& node) { return node.applyState(mAfter); });
 }
 
 bool CmdTextureReset::isUndoable() const { return true; }
@@ -141,7 +138,7 @@ MStatus CmdTextureActivateOutput::doIt(const MArgList& argumentList) {
   const bool renderNowRead = readIndex(arguments, 2, renderNow);
   GraphNode* node = readNodeAndIndex(arguments, mIndex);
   if (node == nullptr || !renderNowRead) return MStatus::kFailure;
-  mNodeName = node->name();
+  mKept.keep(*node);
   const bool activated = node->activateOutput(mIndex, mModifier, renderNow != 0);
   // The graph node becomes the selection whether or not the output could be activated.
   mSelectionAfter.add(node->thisMObject());
@@ -151,21 +148,21 @@ MStatus CmdTextureActivateOutput::doIt(const MArgList& argumentList) {
 }
 
 MStatus CmdTextureActivateOutput::undoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
-  if (node == nullptr) return MStatus::kFailure;
-  mModifier.undoIt();
-  node->setOutputEnabled(mIndex, false);
-  MGlobal::setActiveSelectionList(mSelectionBefore);
-  return MStatus::kSuccess;
+  return mKept.step(true, [this](GraphNode& node) {
+    mModifier.undoIt();
+    node.setOutputEnabled(mIndex, false);
+    MGlobal::setActiveSelectionList(mSelectionBefore);
+    return true;
+  });
 }
 
 MStatus CmdTextureActivateOutput::redoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
-  if (node == nullptr) return MStatus::kFailure;
-  mModifier.doIt();
-  node->setOutputEnabled(mIndex, true);
-  MGlobal::setActiveSelectionList(mSelectionAfter);
-  return MStatus::kSuccess;
+  return mKept.step(false, [this](GraphNode& node) {
+    mModifier.doIt();
+    node.setOutputEnabled(mIndex, true);
+    MGlobal::setActiveSelectionList(mSelectionAfter);
+    return true;
+  });
 }
 
 bool CmdTextureActivateOutput::isUndoable() const { return true; }
@@ -179,26 +176,26 @@ MStatus CmdTextureDeactivateOutput::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
   GraphNode* node = readNodeAndIndex(arguments, mIndex);
   if (node == nullptr) return MStatus::kFailure;
+  mKept.keep(*node);
   node->deactivateOutput(mIndex, mModifier);
   mModifier.doIt();
-  mNodeName = node->name();
   return MStatus::kSuccess;
 }
 
 MStatus CmdTextureDeactivateOutput::undoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
-  if (node == nullptr) return MStatus::kFailure;
-  mModifier.undoIt();
-  node->setOutputEnabled(mIndex, true);
-  return MStatus::kSuccess;
+  return mKept.step(true, [this](GraphNode& node) {
+    mModifier.undoIt();
+    node.setOutputEnabled(mIndex, true);
+    return true;
+  });
 }
 
 MStatus CmdTextureDeactivateOutput::redoIt() {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
-  if (node == nullptr) return MStatus::kFailure;
-  mModifier.doIt();
-  node->setOutputEnabled(mIndex, false);
-  return MStatus::kSuccess;
+  return mKept.step(false, [this](GraphNode& node) {
+    mModifier.doIt();
+    node.setOutputEnabled(mIndex, false);
+    return true;
+  });
 }
 
 bool CmdTextureDeactivateOutput::isUndoable() const { return true; }

@@ -1,5 +1,5 @@
 // The commands that act on one graph node named by their first argument. Undoable ones keep what
-// they need to undo and redo and find their node again by name each time.
+// they need to undo and redo and find their node and graph again each time (KeptGraph).
 #pragma once
 
 #include <maya/MArgList.h>
@@ -10,6 +10,7 @@
 #include <maya/MString.h>
 #include <maya/MSyntax.h>
 
+#include "commands/keptgraph.h"
 #include "morvane/framework/preset.h"
 
 namespace Qor {
@@ -49,7 +50,7 @@ public:
   bool isUndoable() const override;
 
 private:
-  MString mNodeName;
+  KeptGraph mKept;
   MorvaneAir::Preset mBefore;
   MorvaneAir::Preset mAfter;
 };
@@ -94,7 +95,7 @@ public:
   bool isUndoable() const override;
 
 private:
-  MString mNodeName;
+  KeptGraph mKept;
   MDGModifier mModifier;
   MSelectionList mSelectionBefore;
   MSelectionList mSelectionAfter;
@@ -112,7 +113,7 @@ public:
   bool isUndoable() const override;
 
 private:
-  MString mNodeName;
+  KeptGraph mKept;
   MDGModifier mModifier;
   unsigned int mIndex = 0;
 };

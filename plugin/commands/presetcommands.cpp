@@ -6,7 +6,6 @@
 #include "commands/commandsyntaxes.h"
 #include "commands/commandtable.h"
 #include "nodes/graphnode.h"
-#include "nodes/nodelookup.h"
 
 #include <maya/MArgDatabase.h>
 
@@ -28,25 +27,9 @@ const char* const PresetIndexFlagLong = "-presetIndex";
 }  // namespace
 
 template <class Command> MStatus UndoablePresetCommand<Command>::step(bool undoing) {
-  // Undo needs the change in effect, redo needs it undone.
-  GraphNode* node = mInEffect == undoing ? keptNode() : nullptr;
   Command& command = static_cast<Command&>(*this);
-  if (node == nullptr || !(undoing ? command.undoOn(*node) : command.redoOn(*node))) return MStatus::kFailure;
-  mInEffect = !undoing;
-  return MStatus::kSuccess;
-}
-
-template <class Command> void UndoablePresetCommand<Command>::keep(const GraphNode& node) {
-  mInEffect = true;
-  mNodeName = node.name();
-  const MorvaneAir::GraphInstance* graph = node.currentGraph();
-  mGraphInstance = graph != nullptr ? graph->mInstanceId : 0;
-}
-
-template <class Command> GraphNode* UndoablePresetCommand<Command>::keptNode() const {
-  GraphNode* node = Nodes::findGraphNode(mNodeName);
-  const MorvaneAir::GraphInstance* graph = node != nullptr ? node->currentGraph() : nullptr;
-  return graph != nullptr && graph->mInstanceId == mGraphInstance ? node : nullptr;
+  return mKept.step(undoing,
+                    [&](GraphNode& node) { return undoing ? command.undoOn(node) : command.redoOn(node); });
 }
 
 // --- morvaneNodeCreatePreset
@@ -57,7 +40,7 @@ MStatus CmdTextureCreatePreset::doIt(const MArgList& argumentList) {
   const bool labelRead = readString(arguments, 1, label);
   GraphNode* node = readNode(arguments);
   if (node == nullptr || !labelRead || label.length() == 0) return MStatus::kFailure;
-  keep(*node);
+  mKept.keep(*node);
   if (!node->createPreset(label.asChar())) return MStatus::kFailure;
   node->getPreset(node->getPresetCount() - 1, mPreset);
   return MStatus::kSuccess;
@@ -75,7 +58,7 @@ MStatus CmdTextureRemovePreset::doIt(const MArgList& argumentList) {
   const MArgDatabase arguments(syntax(), argumentList);
   GraphNode* node = readNodeAndIndex(arguments, mIndex);
   if (node == nullptr || !node->getPreset(mIndex, mPreset)) return MStatus::kFailure;
-  keep(*node);
+  mKept.keep(*node);
   return statusOf(node->removePreset(mIndex));
 }
 
@@ -89,7 +72,7 @@ MStatus CmdTextureApplyPreset::doIt(const MArgList& argumentList) {
   unsigned int index = 0;
   GraphNode* node = readNodeAndIndex(arguments, index);
   if (node == nullptr) return MStatus::kFailure;
-  keep(*node);
+  mKept.keep(*node);
   node->captureState(mBefore);
   if (!node->getPreset(index, mAppliedPreset)) return MStatus::kFailure;
   return statusOf(node->applyPreset(index));
@@ -106,7 +89,7 @@ MStatus CmdTextureEditPreset::doIt(const MArgList& argumentList) {
   if (node == nullptr || !node->getPreset(mIndex, mBefore)) return MStatus::kFailure;
   mAfter = mBefore;
   node->captureState(mAfter);
-  keep(*node);
+  mKept.keep(*node);
   return statusOf(node->setPreset(mAfter, mIndex));
 }
 
@@ -123,7 +106,7 @@ MStatus CmdTextureLoadPresetFile::doIt(const MArgList& argumentList) {
   if (node == nullptr || !pathRead || path.length() == 0) return MStatus::kFailure;
   const unsigned int firstAdded = node->getPresetCount();
   if (!node->loadPresetFile(path)) return MStatus::kFailure;
-  keep(*node);
+  mKept.keep(*node);
   const unsigned int count = node->getPresetCount();
   for (unsigned int index = firstAdded; index < count; ++index) {
     Preset preset;

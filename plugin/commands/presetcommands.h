@@ -8,6 +8,7 @@
 #include <maya/MString.h>
 #include <maya/MSyntax.h>
 
+#include "commands/keptgraph.h"
 #include "morvane/framework/preset.h"
 
 namespace Qor {
@@ -18,35 +19,23 @@ class GraphNode;
 namespace Commands {
 namespace Details {
 
-// What the undoable preset commands share: the node and the graph whose presets they changed, by which
-// undo and redo find them again.
+// What the undoable preset commands share: the node and graph whose presets they changed (KeptGraph),
+// which undo and redo find again; each command's doIt keeps them.
 template <class Command> class UndoablePresetCommand : public MPxCommand {
 public:
   static void* creator() { return new Command; }
   bool isUndoable() const override { return true; }
   bool hasSyntax() const override { return true; }
 
-  // Undo and redo run the command's undoOn or redoOn on the kept node. Each fails, changing nothing, when
-  // the node or its graph is gone (see keptNode) or when the command's change is already undone (undo)
-  // or in effect (redo), as after a failed step.
+  // Undo and redo run the command's undoOn or redoOn on the kept node (KeptGraph::step).
   MStatus undoIt() override { return step(true); }
   MStatus redoIt() override { return step(false); }
 
 protected:
-  // Remembers the node's name and its current graph instance, with the command's change in effect.
-  void keep(const Nodes::GraphNode& node);
+  KeptGraph mKept;
 
 private:
   MStatus step(bool undoing);
-  // The graph node of that name now, or null when there is none or its current graph is no longer the
-  // graph instance kept: switching graphs and loading or reloading an archive are not undoable, and undo
-  // must not change the presets or inputs of a graph the command never touched.
-  Nodes::GraphNode* keptNode() const;
-
-  MString mNodeName;
-  // Graph instance ids are unique in the process, so a reloaded graph is another one.
-  MorvaneAir::UInt mGraphInstance = 0;
-  bool mInEffect = false;
 };
 
 // morvaneNodeCreatePreset node label: a new preset of the current input values.
