@@ -1,7 +1,13 @@
 // The main plug-in inside the Maya stand-in, in-process: the cost of an attribute edit up to the
-// render request on a graph of 300 inputs, and opening a scene of 20 graph nodes.
+// render request on a graph of 300 inputs, slider drags, loading the largest example to its first
+// rendered outputs against the engine alone, and opening a scene of 20 graph nodes.
 #include "system/session.h"
 
+#include "examplebinary.h"
+#include "morvane_engine.h"
+
+#include <maya/MDGMessage.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MMessage.h>
 #include <maya/MNodeMessage.h>
@@ -11,8 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -178,6 +186,156 @@ void BM_DragAt60Hz(benchmark::State& state) {
   mel("file -f -new;");
 }
 
+// One cold render of every output of an engine binary by the engine alone: a new context and handle
+// (as the framework makes them on its first link), the output size and the plug-in's resources
+// (every core the process may use, its default memory budget, nodes up to 8192), and every result
+// fetched, textures handed back, as a client does. Milliseconds from the context's creation to the
+// last output.
+class EngineAlone {
+public:
+  explicit EngineAlone(const std::string& archive) {
+    std::string error;
+    if (!enginetest::linkExample(archive, mExample, error)) throw std::runtime_error(error);
+  }
+
+  double render(int log2) const {
+    const Clock::time_point start = Clock::now();
+    MorvaneContext* context = nullptr;
+    MorvaneContextData data{};
+    if (morvaneContextInitImpl(&context, &data, MORVANE_API_VERSION, MORVANE_PLATFORM_MEMORY) != 0)
+      throw std::runtime_error("engine context");
+    morvaneContextSetCallback(context, MorvaneCallback_OutputCompleted, reinterpret_cast<void (*)()>(&fetch));
+    MorvaneResources resources{};
+    resources.memoryBudget = resources.memoryBudgetCopy = (512ull << 20) | 0x4000u;
+    MorvaneHandle* handle = nullptr;
+    if (morvaneHandleInit(&handle, context, mExample.binary.data(), mExample.binary.size(), &resources) != 0)
+      throw std::runtime_error("engine handle");
+    morvaneHandleSetMaxNodeSize(handle, 13, 13);
+    MorvaneHandleDesc desc{};
+    morvaneHandleGetDesc(handle, &desc);
+    for (uint32_t k = 0; k < desc.inputCount; ++k) {
+      MorvaneInputDesc input{};
+      morvaneHandleGetInputDesc(handle, k, &input);
+      if (input.type != Int2Type) continue;  // "$outputsize", the example's one int2 input
+      const int32_t size[2] = {log2, log2};
+      morvaneHandlePushSetInput(handle, 0, k, input.type, size, nullptr);
+    }
+    std::vector<uint32_t> outputs(desc.outputCount);
+    for (uint32_t k = 0; k < desc.outputCount; ++k) outputs[k] = k;
+    Fetched fetched{context, 0};
+    morvaneHandlePushOutputs(handle, 0, outputs.data(), desc.outputCount, &fetched);
+    morvaneHandleStart(handle, 0);
+    const double elapsed = milliseconds(Clock::now() - start);
+    morvaneHandleRelease(handle);
+    morvaneContextRelease(context);
+    if (fetched.count != desc.outputCount) throw std::runtime_error("the engine left outputs out");
+    return elapsed;
+  }
+
+private:
+  struct Fetched {
+    MorvaneContext* context;
+    uint32_t count;
+  };
+  static void fetch(MorvaneHandle* handle, uint32_t index, void* userData) {
+    auto* fetched = static_cast<Fetched*>(userData);
+    MorvaneOutputDesc output{};
+    morvaneHandleGetOutputDesc(handle, index, &output);
+    TextureAgnostic texture{};
+    std::array<unsigned char, 16> value{};
+    if (output.type == ImageType) {
+      if (morvaneHandleGetOutputs(handle, MORVANE_GET_TEXTURE, index, 1, &texture) != 0) return;
+      morvaneContextTextureRelease(fetched->context, &texture);
+    } else if (morvaneHandleGetOutputs(handle, MORVANE_GET_VALUE, index, 1, value.data()) != 0) {
+      return;
+    }
+    ++fetched->count;
+  }
+  static constexpr uint32_t ImageType = 5, Int2Type = 8;
+
+  enginetest::ExampleBinary mExample;
+};
+
+// The output nodes made in a scene, and those of them that took a result of the expected width (an
+// output node sets outSizeX once per result it takes).
+class FirstResults {
+public:
+  explicit FirstResults(int width) : mWidth(width) {
+    mAdded = MDGMessage::addNodeAddedCallback(&FirstResults::onAdded, "morvaneOutputNode", this);
+  }
+  ~FirstResults() {
+    MMessage::removeCallback(mAdded);
+    for (MCallbackId id : mChanged) MMessage::removeCallback(id);
+  }
+  bool allArrived() const { return mCreated > 0 && mArrived.size() == mCreated; }
+
+private:
+  static void onAdded(MObject& node, void* clientData) {
+    auto* self = static_cast<FirstResults*>(clientData);
+    ++self->mCreated;
+    self->mChanged.push_back(MNodeMessage::addAttributeChangedCallback(node, &FirstResults::onChanged, self));
+  }
+  static void onChanged(MNodeMessage::AttributeMessage message, MPlug& plug, MPlug&, void* clientData) {
+    auto* self = static_cast<FirstResults*>(clientData);
+    if ((message & MNodeMessage::kAttributeSet) && plug.partialName(false, false, false, false, false, true) == "outSizeX" &&
+        plug.asInt() == self->mWidth)
+      self->mArrived.insert(MFnDependencyNode(plug.node()).name().asChar());
+  }
+
+  const int mWidth;
+  MCallbackId mAdded = 0;
+  std::vector<MCallbackId> mChanged;
+  std::size_t mCreated = 0;
+  std::set<std::string> mArrived;
+};
+
+// morvaneUtilityCreateAndLoad of the example with the most outputs, then every image output activated
+// with an immediate render, as the attribute editor and the main job do, until every output node holds
+// its first result; against the engine alone rendering every output of the same binary (the framework
+// links every output, and this example's formats are all among those the plug-in asks for, so the
+// binary is the same). Both start cold: the plug-in is loaded again before each round, so that its
+// renderer makes a new engine context with an empty cache, as the engine alone does. The rounds
+// alternate, on the cores the process may use (run it under taskset). Arguments: the global
+// resolution's log2, and whether new nodes cache their images to files (the default) or not.
+// Reported: medians of both, and the overhead of the framework and the plug-in against the engine.
+void BM_CreateAndLoadToFirstResults(benchmark::State& state) {
+  const int log2 = static_cast<int>(state.range(0));
+  const std::string archive = MORVANE_EXAMPLES "/rusted_metal.mvnar";
+  const std::string reload = "file -f -new; unloadPlugin morvanemaya; loadPlugin \"" MORVANE_PLUGIN "\";";
+  PluginSession::get();
+  const EngineAlone engine(archive);
+  // Settings are saved at unload and read at load.
+  auto configure = [&](int width, int autoBake) {
+    mel("morvaneSetGlobalWidth " + std::to_string(width) + "; morvaneSetGlobalHeight " + std::to_string(width) +
+        "; morvaneSetAutoBakeDefault " + std::to_string(autoBake) + ";" + reload);
+  };
+  configure(1 << log2, static_cast<int>(state.range(1)));
+  std::vector<double> plugin, alone;
+  for (auto _ : state) {
+    mel(reload);
+    FirstResults results(1 << log2);
+    const Clock::time_point start = Clock::now();
+    mel("morvaneUtilityCreateAndLoad \"" + archive + "\";"
+        "string $graph[] = `ls -type morvaneNode`;"
+        "int $count = `morvaneNodeGetOutputCount $graph[0]`;"
+        "for ($o = 0; $o < $count; $o++)"
+        "  if (!`morvaneNodeGetOutputIsValue $graph[0] $o`) morvaneNodeActivateOutput $graph[0] $o 1;");
+    const double elapsed = milliseconds(Clock::now() - start);
+    if (!results.allArrived()) {
+      state.SkipWithError("an output node has no result");
+      break;
+    }
+    plugin.push_back(elapsed);
+    alone.push_back(engine.render(log2));
+    state.SetIterationTime(elapsed / 1000.0);
+  }
+  configure(512, 1);
+  if (plugin.empty()) return;
+  state.counters["plugin_ms"] = median(plugin);
+  state.counters["engine_ms"] = median(alone);
+  state.counters["overhead_pct"] = 100.0 * (median(plugin) / median(alone) - 1.0);
+}
+
 // Opening a scene of 20 graph nodes (the examples in turn): every archive is read again and rendered
 // once, synchronously, after the file is read. Argument: output size exponent.
 void BM_OpenSceneOf20GraphNodes(benchmark::State& state) {
@@ -203,6 +361,8 @@ void BM_OpenSceneOf20GraphNodes(benchmark::State& state) {
 
 BENCHMARK(BM_EditInputOf300)->Unit(benchmark::kMicrosecond)->Iterations(4000);
 BENCHMARK(BM_EditPlainAttribute)->Unit(benchmark::kMicrosecond)->Iterations(4000);
+BENCHMARK(BM_CreateAndLoadToFirstResults)->Args({9, 0})->Args({10, 0})->Args({9, 1})->Args({10, 1})->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_DragAt60Hz)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenSceneOf20GraphNodes)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(3);
 

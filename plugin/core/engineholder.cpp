@@ -2,6 +2,7 @@
 
 #include "morvane/framework/graph.h"
 #include "morvane/framework/runflags.h"
+#include "morvane_engine.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -13,23 +14,45 @@ namespace Core {
 namespace {
 constexpr MorvaneAir::UInt AsyncRunFlags = MorvaneAir::RunFlag_NoWait | MorvaneAir::RunFlag_Supersede |
                                            MorvaneAir::RunFlag_Prioritize | MorvaneAir::RunFlag_KeepComputing;
+
+// Whether the engine library can make a context here (a GPU engine needs a working driver); the engine
+// says why on the standard error stream when it cannot. A library that lacks these functions is left
+// to the renderer's binding, which reports it.
+bool canCreateContext(void* library) {
+  const auto getVersion = reinterpret_cast<PFN_morvaneGetCurrentVersionImpl>(::dlsym(library, "morvaneGetCurrentVersionImpl"));
+  const auto init = reinterpret_cast<PFN_morvaneContextInitImpl>(::dlsym(library, "morvaneContextInitImpl"));
+  const auto release = reinterpret_cast<PFN_morvaneContextRelease>(::dlsym(library, "morvaneContextRelease"));
+  if (getVersion == nullptr || init == nullptr || release == nullptr) return true;
+  MorvaneVersion version{};
+  if (getVersion(&version, MORVANE_API_VERSION) != 0) return true;
+  MorvaneContext* context = nullptr;
+  const MorvaneContextData data{};
+  if (init(&context, &data, MORVANE_API_VERSION, version.platformApiEnum) != 0 || context == nullptr) return false;
+  release(context);
+  return true;
+}
 }
 
 EngineHolder::EngineHolder() { mPending.reserve(10); }
 
 EngineHolder::~EngineHolder() { release(); }
 
-bool EngineHolder::load(const std::string& libraryPath, const MorvaneAir::RenderOptions& options,
-                        std::string& error) {
+EngineHolder::LoadResult EngineHolder::load(const std::string& libraryPath, const MorvaneAir::RenderOptions& options,
+                                            std::string& error) {
   release();
   mLibrary = ::dlopen(libraryPath.c_str(), RTLD_LAZY);
   if (mLibrary == nullptr) {
     const char* text = ::dlerror();
     error = text != nullptr ? text : "unknown error";
-    return false;
+    return LoadResult::LibraryMissing;
+  }
+  if (!canCreateContext(mLibrary)) {
+    ::dlclose(mLibrary);
+    mLibrary = nullptr;
+    return LoadResult::NoContext;
   }
   mRenderer = MorvaneAir::makeUnique<MorvaneAir::Renderer>(options, mLibrary);
-  return true;
+  return LoadResult::Loaded;
 }
 
 void EngineHolder::release() {

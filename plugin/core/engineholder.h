@@ -21,9 +21,11 @@ public:
   EngineHolder(const EngineHolder&) = delete;
   EngineHolder& operator=(const EngineHolder&) = delete;
 
-  // Opens the engine library (on failure the dlerror text is in `error`) and creates the renderer;
-  // a previous renderer and library are released first.
-  bool load(const std::string& libraryPath, const MorvaneAir::RenderOptions& options, std::string& error);
+  enum class LoadResult { Loaded, LibraryMissing, NoContext };
+  // Opens the engine library (when it cannot be opened, the dlerror text is in `error`), checks that it
+  // can make an engine context on this machine, and creates the renderer; a previous renderer and
+  // library are released first. Nothing stays open unless it loaded.
+  LoadResult load(const std::string& libraryPath, const MorvaneAir::RenderOptions& options, std::string& error);
   // Destroys the renderer and closes the library.
   void release();
   void attachCallbacks();

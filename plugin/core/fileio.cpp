@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,7 +47,28 @@ std::string temporaryPathBeside(const std::string& path, int attempt) {
          std::to_string(attempt) + extension;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& content) {
+namespace {
+
+// The file a write replaces: the path itself when it is a regular file or does not exist, the final
+// target of a symbolic link to a regular file (the link stays a link), and "" for anything else
+// (devices, pipes, sockets, folders, dangling links), which a rename would replace by a plain file.
+std::string replaceableTarget(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? path : std::string();
+  if (S_ISREG(info.st_mode)) return path;
+  if (!S_ISLNK(info.st_mode)) return std::string();
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::string();
+  const std::string target = resolved;
+  std::free(resolved);
+  return ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? target : std::string();
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& requestedPath, const std::string& content) {
+  const std::string path = replaceableTarget(requestedPath);
+  if (path.empty()) return false;
   std::string temporary;
   int descriptor = -1;
   for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {

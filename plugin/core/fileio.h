@@ -13,7 +13,9 @@ namespace Core {
 // devices, pipes, missing or unreadable files, larger files).
 bool readRegularFile(const std::string& path, std::size_t limit, std::string& content);
 // Writes `content` to a temporary file created exclusively in the target's folder and renames it over
-// `path`; false (the target untouched, no temporary left) when any step fails.
+// `path`; a symbolic link's final target is written instead of the link. False (the target untouched,
+// no temporary left) when any step fails, and for paths that are not regular files (devices, pipes,
+// sockets, folders, dangling links).
 bool writeFileAtomically(const std::string& path, const std::string& content);
 // A name for a temporary file in the target's folder, unique to this process, keeping the extension.
 std::string temporaryPathBeside(const std::string& path, int attempt = 0);

@@ -92,10 +92,16 @@ bool Settings::initialize(const std::string& pluginFolder, const std::string& ap
   options.mCpuCount = mCoreCount;
   options.mMaxNodeSize = 15;
   std::string error;
-  if (!mEngine.load(libraryPath, options, error)) {
-    MGlobal::displayError(MString("Morvane - Cannot load the engine library ") + libraryPath.c_str() + ": " +
-                          error.c_str());
-    return false;
+  switch (mEngine.load(libraryPath, options, error)) {
+    case EngineHolder::LoadResult::Loaded: break;
+    case EngineHolder::LoadResult::LibraryMissing:
+      MGlobal::displayError(MString("Morvane - Cannot load the engine library ") + libraryPath.c_str() + ": " +
+                            error.c_str());
+      return false;
+    case EngineHolder::LoadResult::NoContext:
+      MGlobal::displayError(MString("Morvane - The ") + (mEngineType == EngineType_GPU ? "GPU" : "CPU") +
+                            " engine cannot run on this machine (see the message above)");
+      return false;
   }
   mPluginPath = pluginFolder;
   if (!mLoadedBlockingRenders) mEngine.attachCallbacks();
@@ -155,7 +161,9 @@ void Settings::writeConfig(const std::string& path) const {
       mCacheFolder.asChar(),                         mBlockingRenders ? "1" : "0"};
 
   std::string text;
-  for (int key = 0; key < Key_Count; ++key) text += std::string(ConfigKeys[key]) + ":" + lines[key] + "\n";
+  // A value ends at its first line break, so that no text can write further keys.
+  for (int key = 0; key < Key_Count; ++key)
+    text += std::string(ConfigKeys[key]) + ":" + lines[key].substr(0, lines[key].find_first_of("\r\n")) + "\n";
   // Beside the configuration and renamed over it: a crash or a full disk never leaves a truncated file.
   writeFileAtomically(path, text);
 }

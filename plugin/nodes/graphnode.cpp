@@ -458,9 +458,11 @@ bool GraphNode::bakeToDisk(const MString& stem, const MString& extension, bool i
   for (const auto& output : instance->getOutputs()) {
     if (output->mDesc.mType != MorvaneIOType_Image || !isOutputConnected(output.get())) continue;
     qualified = true;
-    if (output->mHostData != nullptr)
-      static_cast<OutputNode*>(output->mHostData)
-          ->bakeImage(stem + "_" + output->mDesc.mLabel.c_str(), extension, ignoreOverride);
+    const MString outputStem = stem + "_" + output->mDesc.mLabel.c_str();
+    // Each output that cannot be written says so; the others are still baked.
+    if (output->mHostData != nullptr &&
+        !static_cast<OutputNode*>(output->mHostData)->bakeImage(outputStem, extension, ignoreOverride))
+      MGlobal::displayError("Morvane Bake to Disk - Failed to write " + outputStem + ".");
   }
   if (!qualified) {
     MGlobal::displayError("Morvane Bake to Disk - No outputs are currently enabled for " + name() + ".");

@@ -180,8 +180,7 @@ void OutputNode::updateFromResult() {
 
 void OutputNode::updateViewportTexture(bool sizeUnchanged) {
   if (sizeUnchanged && mTexture != nullptr) {
-    const std::unique_ptr<float[]> data = mImage->toRgbaFloat();
-    if (data) mTexture->update(data.get(), true);
+    mImage->updateViewportTexture(mTexture);
     return;
   }
   MHWRender::MTextureManager* manager = Shading::viewportTextureManager();

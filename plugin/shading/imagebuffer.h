@@ -23,7 +23,7 @@ class ImageBuffer {
 public:
   static constexpr std::uint8_t IdentitySwizzle = 0xE4;
 
-  ImageBuffer();
+  ImageBuffer() = default;
   ImageBuffer(const ImageBuffer&) = delete;
   ImageBuffer& operator=(const ImageBuffer&) = delete;
 
@@ -34,10 +34,14 @@ public:
   void copyFrom(const void* source);
   // Colour and alpha at (u, v) in [0, 1], rows from the top; nothing written without pixels.
   void sample(float u, float v, float colour[3], float& alpha) const;
-  // width x height RGBA floats, rows from the top; null without pixels.
-  std::unique_ptr<float[]> toRgbaFloat() const;
+  // width x height RGBA floats, rows from the top, in memory the buffer keeps for the next conversion
+  // of the same size (valid until then); null without pixels.
+  const float* toRgbaFloat();
   // A float RGBA texture of the image from Viewport 2.0's texture manager; null without one.
-  MHWRender::MTexture* createViewportTexture(const MString& textureName) const;
+  MHWRender::MTexture* createViewportTexture(const MString& textureName);
+  // Uploads the image into a texture of its size, mipmaps generated; the float conversion goes through
+  // memory kept for the next update of the same size. False without pixels or texture.
+  bool updateViewportTexture(MHWRender::MTexture* texture);
   // Written through MImage (bytes, or floats for high-depth images) into a temporary file renamed over
   // `path`.
   bool writeImageFile(const MString& path) const;
@@ -51,7 +55,11 @@ public:
   const unsigned char* pixels() const { return mPixels.empty() ? nullptr : mPixels.data(); }
 
 private:
-  using Sampler = void (*)(unsigned int components, const unsigned char* pixel, float values[4]);
+  // How components are read; 16-bit float images keep the reading in place.
+  enum class Reading : std::uint8_t { Unsigned8, Unsigned16, Float32 };
+
+  // Fills width x height RGBA floats, each pixel as `sample` gives it.
+  void fillRgbaFloat(float* rgba) const;
 
   unsigned int mWidth = 0;
   unsigned int mHeight = 0;
@@ -59,7 +67,13 @@ private:
   std::uint8_t mFormat = 0;
   std::uint8_t mSwizzle = IdentitySwizzle;
   std::vector<unsigned char> mPixels;
-  Sampler mSampler;
+  Reading mReading = Reading::Unsigned8;
+  // The float RGBA image of the last conversion, kept for the next one of the same size.
+  struct ReleaseFloats {
+    void operator()(float* data) const;
+  };
+  std::unique_ptr<float[], ReleaseFloats> mRgbaFloat;
+  std::size_t mRgbaFloatCount = 0;
 };
 
 // Saves a viewport texture through the texture manager; false without texture or manager.

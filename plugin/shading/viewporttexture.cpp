@@ -1,4 +1,4 @@
-// The float RGBA viewport texture of an image buffer.
+// The float RGBA viewport texture of an image buffer, made or updated in place.
 #include "shading/imagebuffer.h"
 
 #include "core/resolution.h"
@@ -9,10 +9,10 @@ namespace Qor {
 namespace Maya {
 namespace Shading {
 
-MHWRender::MTexture* ImageBuffer::createViewportTexture(const MString& textureName) const {
+MHWRender::MTexture* ImageBuffer::createViewportTexture(const MString& textureName) {
   MHWRender::MTextureManager* manager = viewportTextureManager();
   if (manager == nullptr) return nullptr;
-  const std::unique_ptr<float[]> data = toRgbaFloat();
+  const float* data = toRgbaFloat();
   constexpr unsigned int BytesPerPixel = 16;
   MHWRender::MTextureDescription description;
   description.setToDefault2DTexture();
@@ -28,7 +28,16 @@ MHWRender::MTexture* ImageBuffer::createViewportTexture(const MString& textureNa
   description.fFormat = MHWRender::kR32G32B32A32_FLOAT;
   description.fTextureType = MHWRender::kImage2D;
   description.fEnvMapType = MHWRender::kEnvNone;
-  return manager->acquireTexture(textureName, description, data.get(), true);
+  return manager->acquireTexture(textureName, description, data, true);
+}
+
+bool ImageBuffer::updateViewportTexture(MHWRender::MTexture* texture) {
+  if (texture == nullptr || mPixels.empty()) return false;
+  MHWRender::MTextureDescription description;
+  texture->textureDescription(description);
+  if (description.fWidth != mWidth || description.fHeight != mHeight) return false;
+  const float* data = toRgbaFloat();
+  return data != nullptr && texture->update(data, true) == MStatus::kSuccess;
 }
 
 }  // namespace Shading

@@ -1,5 +1,5 @@
 // Renders every output of every example material and writes them as PNG files to build/test-output/
-// for a person to look at.
+// (the OpenGL engine's to build/test-output/opengl/) for a person to look at.
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imageio.h>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engineselection.h"
 #include "enginetestsupport.h"
 #include "examplebinary.h"
 
@@ -23,7 +24,9 @@ std::string fileNameOf(const std::string& archive, const std::string& output) {
 TEST(EngineExamples, EveryOutputOfEveryExampleRenders) {
   const auto archives = exampleArchives();
   if (archives.empty()) GTEST_SKIP() << "no example archives in build/examples (target \"examples\")";
-  const std::filesystem::path folder = std::filesystem::path(MORVANE_BUILD_DIR) / "test-output";
+  // The OpenGL engine's images beside the CPU engine's, in a folder of their own.
+  const std::filesystem::path folder = std::filesystem::path(MORVANE_BUILD_DIR) / "test-output" /
+                                       (testedEngine() == EngineKind::Gpu ? "opengl" : "");
   std::filesystem::create_directories(folder);
   for (const std::string& archive : archives) {
     ExampleBinary example;

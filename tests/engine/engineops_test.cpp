@@ -1,13 +1,18 @@
-// The operations: every op of the table renders finite results, generators tile without seams, normal
-// maps follow the requested convention.
+// The operations: every op of the table renders finite results, generators tile without seams, grey
+// inputs give what their colour equivalents give, normal maps follow the requested convention; runs of
+// bilinear lookups and pixel encoding agree with their one-at-a-time forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "enginetestsupport.h"
 #include "kernels/noise.h"
 #include "operation.h"
+#include "pixelformat.h"
+#include "sampling.h"
 
 namespace enginetest {
 namespace {
@@ -113,6 +118,131 @@ TEST(EngineOps, GeneratorsTileWithoutSeams) {
     }
     morvaneHandleRelease(handle);
   }
+}
+
+// Operations that keep grey inputs grey store one plane for them: every pixel must be what the same
+// operation gives for a four-channel copy of the input (merge fills red, green and blue from it).
+TEST(EngineOps, GreyInputsGiveWhatTheirColourEquivalentsGive) {
+  struct Case {
+    const char* op;
+    std::map<std::string, Value> params;
+    std::vector<std::string> grey;            // image inputs fed the grey source (or its colour copy)
+    std::vector<std::string> other;           // image inputs fed a second grey source as it is
+    std::vector<std::string> colourful = {};  // image inputs fed a colour source
+  };
+  const Case cases[] = {
+      {"blend",
+       {{"mode", Value::ints(IOType::Int, 5)}, {"opacity", Value::floats(IOType::Float, 0.7f)}},
+       {"foreground", "background"},
+       {"mask"}},
+      {"blend", {{"mode", Value::ints(IOType::Int, 9)}}, {"background"}, {"foreground"}},
+      {"blend", {{"mode", Value::ints(IOType::Int, 3)}}, {"background"}, {}, {"foreground"}},
+      {"hsl",
+       {{"hue", Value::floats(IOType::Float, 0.3f)}, {"lightness", Value::floats(IOType::Float, 0.1f)}},
+       {"input"},
+       {}},
+      {"transform",
+       {{"rotation", Value::floats(IOType::Float, 0.13f)},
+        {"scale", Value::floats(IOType::Float2, 1.7f, 0.6f)},
+        {"tile", Value::ints(IOType::Int, 0)}},
+       {"input"},
+       {}},
+      {"transform",
+       {{"offset", Value::floats(IOType::Float2, -3.3f, 0.25f)},
+        {"scale", Value::floats(IOType::Float2, 3.f, 2.f)}},
+       {"input"},
+       {}},
+      {"transform", {{"scale", Value::floats(IOType::Float2, 3e9f, 1.f)}}, {"input"}, {}},
+      {"warp", {{"amount", Value::floats(IOType::Float, 0.4f)}}, {"input"}, {"intensity"}},
+  };
+  Session session;
+  int a;
+  for (const Case& c : cases) {
+    BinaryBuilder b;
+    uint32_t size = b.input(10, "$outputsize", Value::ints(IOType::Int2, 9, 8));
+    const uint32_t grey = b.node("fractal", {{"scale", Value::ints(IOType::Int, 5)}});
+    const uint32_t second = b.node("cellular");
+    const uint32_t colour = b.node("merge", {}, {}, {{"red", grey}, {"green", grey}, {"blue", grey}});
+    const uint32_t tinted =
+        b.node("gradient_map", {{"color1", Value::floats(IOType::Float4, 0.9f, 0.4f, 0.1f, 1.f)}}, {},
+               {{"input", second}});
+    std::map<std::string, uint32_t> fromGrey, fromColour;
+    for (const auto& name : c.colourful) fromGrey[name] = fromColour[name] = tinted;
+    for (const auto& name : c.grey) fromGrey[name] = grey, fromColour[name] = colour;
+    for (const auto& name : c.other) fromGrey[name] = fromColour[name] = second;
+    b.imageOutput(100, b.node(c.op, c.params, {}, fromGrey), 0x40, size);
+    b.imageOutput(101, b.node(c.op, c.params, {}, fromColour), 0x40, size);
+    MorvaneHandle* handle = session.open(b.encode());
+    session.render(handle, {0, 1}, &a);
+    const auto fromOnePlane = session.takeTexture(handle, 0);
+    EXPECT_FALSE(fromOnePlane.empty()) << c.op;
+    EXPECT_TRUE(fromOnePlane == session.takeTexture(handle, 1)) << c.op << " " << c.grey.front();
+    morvaneHandleRelease(handle);
+  }
+}
+
+// A run of bilinear lookups gives the taps of each lookup on its own: coordinates inside and outside the
+// unit square, on texel centres and edges, beyond the direct wrap limit and not finite, wrapped and
+// clamped, on grids of powers of two and not.
+TEST(EngineOps, BilinearRunsGiveTheTapsOfSingleLookups) {
+  using mvn::engine::BilinearGrid;
+  using mvn::engine::BilinearRun;
+  const float special[] = {0.f,    -0.f, 1.f,   0.5f / 16, -0.5f / 16, 1.f + 0.5f / 16,
+                           -7.25f, 1e8f, -2e9f, INFINITY,  NAN};
+  for (auto [width, height] : {std::pair{16, 8}, std::pair{12, 5}, std::pair{1, 1}})
+    for (bool wrap : {true, false})
+      for (int variant = 0; variant < 3; ++variant) {
+        const BilinearGrid grid(width, height);
+        std::vector<float> plane(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < plane.size(); ++i) plane[i] = std::sin(static_cast<float>(i) * 0.7f);
+        // Variant 0: ordinary coordinates only; 1: one special value in the run; 2: only special values.
+        const int count = BilinearRun::Run - 3;
+        std::vector<float> u(count), v(count);
+        for (int k = 0; k < count; ++k) {
+          u[k] = -1.3f + 3.7f * k / count;
+          v[k] = 2.1f - 2.9f * k / count;
+          if (variant == 2) u[k] = special[k % 11], v[k] = special[(k / 11) % 11];
+        }
+        if (variant == 1) u[count / 2] = NAN;
+        auto run = std::make_unique<BilinearRun>();
+        run->compute(grid, u.data(), v.data(), count, wrap);
+        std::vector<float> samples(count);
+        run->sample(plane.data(), samples.data());
+        for (int k = 0; k < count; ++k) {
+          const float single = mvn::engine::bilinearTap(grid, u[k], v[k], wrap).sample(plane.data());
+          ASSERT_EQ(0, std::memcmp(&single, &samples[k], 4))
+              << width << "x" << height << (wrap ? " wrapped" : " clamped") << " at (" << u[k] << ", " << v[k]
+              << "): " << single << " against " << samples[k];
+        }
+      }
+}
+
+// Every uncompressed format encodes each pixel of an odd-length row as a pixel at a time would, and
+// writes nothing past the row.
+TEST(EngineOps, EncodingWritesEveryPixelOfARowAndNothingBeyond) {
+  using namespace mvn::engine;
+  constexpr size_t Count = 7;
+  std::array<std::vector<float>, 4> channels;
+  for (int c = 0; c < 4; ++c)
+    for (size_t i = 0; i < Count; ++i) channels[c].push_back(-0.2f + 0.23f * i + 0.11f * c);
+  const float* rows[4] = {channels[0].data(), channels[1].data(), channels[2].data(), channels[3].data()};
+  for (uint32_t component : {0x00u, 0x10u, 0x40u, 0x50u})
+    for (uint32_t layout : {0x0u, 0x4u, 0x8u, 0xCu}) {
+      PixelLayout format;
+      ASSERT_TRUE(uncompressedLayout(component | layout, format));
+      const size_t bytes = Count * format.pixelBytes();
+      std::vector<uint8_t> whole(bytes + 16, 0xA5);
+      encodePixels(format, rows, false, Count, whole.data());
+      for (size_t i = 0; i < Count; ++i) {
+        std::vector<uint8_t> single(format.pixelBytes() + 16, 0x5A);
+        const float* pixel[4] = {rows[0] + i, rows[1] + i, rows[2] + i, rows[3] + i};
+        encodePixels(format, pixel, false, 1, single.data());
+        EXPECT_EQ(0, std::memcmp(single.data(), whole.data() + i * format.pixelBytes(), format.pixelBytes()))
+            << "format " << (component | layout) << " pixel " << i;
+      }
+      for (size_t k = bytes; k < whole.size(); ++k)
+        ASSERT_EQ(0xA5, whole[k]) << "format " << (component | layout);
+    }
 }
 
 TEST(EngineOps, NormalMapsFollowTheGreenConvention) {

@@ -6,6 +6,8 @@
 #include <maya/MImage.h>
 #include <maya/MSelectionList.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -100,6 +102,67 @@ TEST_F(Textures, UpdateReplacesPixelsFromDataOrAnImage) {
   wrongSize.create(3, 2);
   EXPECT_FALSE(texture->update(wrongSize, false));
   textures().releaseTexture(texture);
+}
+
+// Every level is the 2 x 2 box average of the level above as that level stores it, an odd edge or a level
+// one texel across repeating its last row or column, at any size and after updates.
+TEST_F(Textures, MipmapsAverageTheLevelAboveAtEverySize) {
+  struct Case {
+    unsigned int width, height;
+    MRasterFormat format;
+  } cases[] = {{5, 3, kR32G32B32A32_FLOAT}, {3, 5, kR32G32B32A32_FLOAT}, {1, 4, kR32G32B32A32_FLOAT},
+               {7, 1, kR32G32B32A32_FLOAT}, {6, 6, kR32G32B32A32_FLOAT}, {5, 3, kR8G8B8A8_UNORM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", format " + std::to_string(c.format));
+    const bool bytes = c.format == kR8G8B8A8_UNORM;
+    MTexture* texture = textures().acquireTexture("", describe(c.width, c.height, c.format, 0), nullptr, true);
+    ASSERT_NE(texture, nullptr);
+    for (int update = 0; update < 2; ++update) {
+      // Values in [0, 1] that differ per texel, channel and update.
+      std::vector<float> rgba(static_cast<size_t>(c.width) * c.height * 4);
+      for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<float>((i * 7 + update * 3) % 11) / 10.0f;
+      std::vector<unsigned char> texels(rgba.size());
+      for (size_t i = 0; i < rgba.size(); ++i) texels[i] = static_cast<unsigned char>(std::lround(rgba[i] * 255.0f));
+      const void* data = bytes ? static_cast<const void*>(texels.data()) : rgba.data();
+      ASSERT_TRUE(texture->update(data, true));
+      MTextureDescription d;
+      texture->textureDescription(d);
+      std::vector<float> above = rgba;
+      unsigned int aw = c.width, ah = c.height;
+      if (bytes)
+        for (size_t i = 0; i < above.size(); ++i) above[i] = texels[i] / 255.0f;
+      for (unsigned int mip = 1; mip < d.fMipmaps; ++mip) {
+        const unsigned int w = std::max(1u, aw / 2), h = std::max(1u, ah / 2);
+        int pitch = 0;
+        const std::vector<unsigned char> stored = level(texture, mip, pitch);
+        ASSERT_EQ(stored.size(), static_cast<size_t>(w) * h * (bytes ? 4 : 16)) << "level " << mip;
+        std::vector<float> values(static_cast<size_t>(w) * h * 4);
+        if (!bytes) std::memcpy(values.data(), stored.data(), stored.size());
+        for (unsigned int y = 0; y < h; ++y)
+          for (unsigned int x = 0; x < w; ++x)
+            for (unsigned int k = 0; k < 4; ++k) {
+              auto at = [&](unsigned int column, unsigned int row) {
+                return above[(static_cast<size_t>(std::min(row, ah - 1)) * aw + std::min(column, aw - 1)) * 4 + k];
+              };
+              const float expected = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                      at(2 * x + 1, 2 * y + 1)) / 4.0f;
+              const size_t i = (static_cast<size_t>(y) * w + x) * 4 + k;
+              if (bytes) {
+                EXPECT_EQ(stored[i], std::lround(expected * 255.0f)) << "level " << mip << " at " << x << ", " << y;
+                values[i] = stored[i] / 255.0f;
+              } else {
+                EXPECT_FLOAT_EQ(values[i], expected) << "level " << mip << " at " << x << ", " << y;
+              }
+            }
+        above = values;
+        aw = w;
+        ah = h;
+      }
+      EXPECT_EQ(aw, 1u);
+      EXPECT_EQ(ah, 1u);
+    }
+    textures().releaseTexture(texture);
+  }
 }
 
 TEST_F(Textures, RasterFormatsStoreAndSaveTheirTexels) {

@@ -75,6 +75,32 @@ TEST_F(FileIo, WritesReplaceTheTargetAndLeaveNoTemporary) {
   EXPECT_EQ(entries().size(), 2u);
 }
 
+TEST_F(FileIo, WritesThroughLinksAndRefusesWhatIsNotARegularFile) {
+  const std::string target = mFolder + "/presets.xml";
+  const std::string link = mFolder + "/link.xml";
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(writeFileAtomically(link, "new"));
+  struct stat info {};
+  ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  std::string content;
+  ASSERT_TRUE(readRegularFile(target, 1 << 20, content));
+  EXPECT_EQ(content, "new");
+
+  const std::string pipe = mFolder + "/pipe";
+  const std::string dangling = mFolder + "/dangling";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink((mFolder + "/nowhere").c_str(), dangling.c_str()), 0);
+  EXPECT_FALSE(writeFileAtomically(pipe, "text"));
+  EXPECT_FALSE(writeFileAtomically(dangling, "text"));
+  ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::lstat(dangling.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(entries().size(), 4u);  // nothing left behind
+}
+
 TEST(TemporaryPath, StaysInTheFolderAndKeepsTheExtension) {
   const std::string temporary = temporaryPathBeside("/a/b/image.png", 3);
   EXPECT_EQ(temporary.rfind("/a/b/.image.png.tmp", 0), 0u) << temporary;

@@ -101,6 +101,51 @@ TEST(ImageBuffer, SwizzleReordersSampledChannels) {
   EXPECT_FLOAT_EQ(s.alpha, 0.4f);
 }
 
+// The float conversion converts whole rows; each pixel must still be what sampling gives at
+// (x / width, y / height), bit for bit: widths such as 37 read some columns twice, a 16-bit float image
+// keeps the component type read before it (without reading past its pixels when that type is wider), and
+// a component count without a layout reads as (0, 0, 0, 1).
+TEST(ImageBuffer, ConversionIsSamplingAtEveryPixel) {
+  struct Case {
+    unsigned int components;
+    std::uint8_t format, swizzle;
+    std::uint8_t before;  // format of a 4-component image of the same size resized first
+  };
+  const Case cases[] = {
+      {4, 0x00, 0xE4, 0x00}, {4, 0x00, 0xC6, 0x00}, {4, 0x04, 0x1B, 0x00}, {3, 0x08, 0xE4, 0x00},
+      {3, 0x08, 0x4E, 0x00}, {1, 0x0C, 0xE4, 0x00}, {4, 0x10, 0x93, 0x00}, {3, 0x18, 0xE4, 0x00},
+      {1, 0x1C, 0x39, 0x00}, {4, 0x40, 0xE4, 0x00}, {3, 0x48, 0xC6, 0x00}, {1, 0x4C, 0xE4, 0x00},
+      {2, 0x00, 0xE4, 0x00}, {4, 0x50, 0xE4, 0x10}, {3, 0x58, 0xC6, 0x00}, {4, 0x50, 0x1B, 0x40},
+      {1, 0x5C, 0xE4, 0x40},
+  };
+  const unsigned int sizes[][2] = {{1, 1}, {37, 5}, {16, 3}, {3, 22}};
+  for (const Case& c : cases) {
+    for (const auto& size : sizes) {
+      ImageBuffer image;
+      image.resize(size[0], size[1], 4, c.before, 0xE4);
+      image.resize(size[0], size[1], c.components, c.format, c.swizzle);
+      std::vector<std::uint8_t> bytes(image.byteSize());
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
+      if ((c.format & 0x50) == 0x40)  // finite floats
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+          const float value = static_cast<float>(i % 19) * 0.25f - 1.0f;
+          std::memcpy(&bytes[i], &value, 4);
+        }
+      image.copyFrom(bytes.data());
+      const auto rgba = image.toRgbaFloat();
+      ASSERT_NE(rgba, nullptr);
+      for (unsigned int y = 0; y < size[1]; ++y)
+        for (unsigned int x = 0; x < size[0]; ++x) {
+          const Sample s = sampleAt(image, static_cast<float>(x) / size[0], static_cast<float>(y) / size[1]);
+          const float expected[4] = {s.colour[0], s.colour[1], s.colour[2], s.alpha};
+          ASSERT_EQ(std::memcmp(&rgba[(static_cast<std::size_t>(y) * size[0] + x) * 4], expected, sizeof expected), 0)
+              << "format " << int(c.format) << " swizzle " << int(c.swizzle) << " components " << c.components
+              << ", " << size[0] << " x " << size[1] << " at " << x << ", " << y;
+        }
+    }
+  }
+}
+
 TEST(ImageBuffer, NoPixelsNoSample) {
   ImageBuffer image;
   const Sample s = sampleAt(image, 0.5f, 0.5f);

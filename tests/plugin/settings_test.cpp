@@ -194,6 +194,19 @@ TEST_F(ConfigFile, DefaultsAreWrittenInTheFixedOrder) {
             "CacheFolder:/home/u/maya/2018/morvane/baked_images\nBlockingRenders:0\n");
 }
 
+TEST_F(ConfigFile, TextValuesEndAtTheirFirstLineBreak) {
+  Settings written;
+  written.mWorkflow = "Arnold\nBlockingRenders:1";
+  written.mCacheFolder = "/cache\r\nEngineType:1";
+  written.writeConfig(mPath);
+  Settings read;
+  ASSERT_TRUE(read.readConfig(mPath));
+  EXPECT_STREQ(read.mWorkflow.asChar(), "Arnold");
+  EXPECT_STREQ(read.mCacheFolder.asChar(), "/cache");
+  EXPECT_FALSE(read.mBlockingRenders);
+  EXPECT_EQ(read.mEngineType, Qor::Maya::Core::EngineType_CPU);
+}
+
 TEST_F(ConfigFile, AnUnwritableFolderLeavesTheOldFileAlone) {
   write("CoreCount:3\n");
   Settings settings;

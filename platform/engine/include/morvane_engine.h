@@ -1,4 +1,6 @@
-/* The CPU engine's C interface: libmorvane_sse2_blend.so.1.
+/* The engine's C interface, the same for both engine libraries: libmorvane_sse2_blend.so.1 computes on
+ * the CPU, libmorvane_ogl3_blend.so.1 through a headless OpenGL context (EGL). Their results agree within
+ * one step of an 8-bit component and 1e-3 relative for float components; integer hashes agree exactly.
  *
  * Every function returns 0 on success and a non-zero MorvaneResult on failure, except
  * morvaneHandleGetParentContext, which returns the context or null. A null pointer, an unknown or
@@ -36,7 +38,8 @@ enum MorvaneResult {
   MorvaneResult_BadBinary = 4,       /* malformed, foreign or unsupported binary */
   MorvaneResult_OutOfMemory = 5,     /* the allocate callback returned null */
   MorvaneResult_NotReady = 6,        /* output not computed yet, or a call re-entered Start */
-  MorvaneResult_Unsupported = 7,     /* API version or texture platform this engine does not offer */
+  MorvaneResult_Unsupported = 7,     /* API version or texture platform this engine does not offer, or
+                                        (OpenGL engine) no context can be made on this machine */
   MorvaneResult_TooLarge = 8         /* the output needs more memory than the process may get */
 };
 
@@ -153,8 +156,8 @@ typedef struct MorvaneEngineStatistics {
 #define MORVANE_STATE_COMPUTING 0x1u      /* Start is running */
 #define MORVANE_STATE_JOBS_QUEUED 0x2u    /* jobs wait for Start */
 #define MORVANE_STATE_INTERRUPTED 0x4u    /* the last Start was stopped; the next one resumes */
-#define MORVANE_STATE_RERUN_NEEDED 0x8u   /* new resources invalidated computed results (never on the CPU:
-                                             results do not depend on cores or memory) */
+#define MORVANE_STATE_RERUN_NEEDED 0x8u   /* new resources invalidated computed results (never: results
+                                             depend on neither cores nor memory) */
 
 /* Cache-evict callback flags. */
 #define MORVANE_EVICT_DROPPED 0x4u        /* the entry is gone; buffer is null, size the bytes freed */
@@ -195,6 +198,8 @@ typedef void (*MorvaneCacheEvictCallback)(MorvaneHandle* handle, uint32_t flags,
 /* ---- Function types (bound by name, in this slot order) ------------------------------------ */
 
 typedef int (*PFN_morvaneGetCurrentVersionImpl)(MorvaneVersion* version, uint32_t requestedApiVersion);
+/* Fails with MorvaneResult_Unsupported, after a line on standard error that says why, when the engine cannot
+ * run here (the OpenGL engine without libEGL, a driver or a headless display). */
 typedef int (*PFN_morvaneContextInitImpl)(MorvaneContext** context, const MorvaneContextData* data,
                                           uint32_t apiVersion, uint32_t platformApiEnum);
 typedef int (*PFN_morvaneContextRelease)(MorvaneContext* context);
@@ -204,7 +209,7 @@ typedef int (*PFN_morvaneContextSetCallback)(MorvaneContext* context, uint32_t t
 typedef int (*PFN_morvaneContextMemoryFree)(MorvaneContext* context);
 /* Frees a texture handed over by morvaneHandleGetOutputs through the free callback. */
 typedef int (*PFN_morvaneContextTextureRelease)(MorvaneContext* context, const TextureAgnostic* texture);
-/* Nothing to restore on the CPU. */
+/* Nothing to restore: the OpenGL engine's context is its own and left current nowhere between calls. */
 typedef int (*PFN_morvaneContextRestoreStates)(MorvaneContext* context);
 /* Decodes and validates the binary (copied); resources may be null (all cores, default budget). */
 typedef int (*PFN_morvaneHandleInit)(MorvaneHandle** handle, MorvaneContext* context, const void* binary,

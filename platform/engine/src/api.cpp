@@ -96,6 +96,7 @@ int morvaneContextMemoryFree(MorvaneContext* context) {
   if (!found) return MorvaneResult_InvalidObject;
   found->reportEvictions(found->cache().clear());
   found->pool().trim();
+  found->backend().trim();
   return MorvaneResult_Ok;
 }
 

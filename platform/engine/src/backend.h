@@ -26,6 +26,9 @@ class Backend {
                                       OutputEncoding& encoding) = 0;
   virtual Produced runImageOutput(const Evaluation& evaluation, OutputEncoding& encoding) = 0;
 
+  // Frees what the back end keeps for reuse beyond the node cache (the context's memory is freed).
+  virtual void trim() = 0;
+
   // Held around every call that computes or encodes on the calling thread (a device context made
   // current there, say). Scopes nest.
   class Scope {

@@ -234,37 +234,56 @@ Produced prepareImageOutput(const Evaluation& e, uint32_t index, int width, int 
   texture.channelOrder = 0xE4;
   texture.mipCount = static_cast<uint8_t>(levelCount);
 
-  // One phase per level, band by band: level 0 composed when it must be, each further level averaged
-  // from the one before; each band encoded as soon as it is made.
-  NodeComputation& work = encoding.work.computation;
-  work.result = NodeImage::constant({});
-  for (int k = 0; k < levelCount; ++k) {
-    const Level level = levels[k];
-    work.phases.push_back(rowPhase(level.width, level.height, [=](int y0, int y1) {
-      const FloatLevel& current = (*floatLevels)[k];
-      if (k == 0) {
-        for (int c = 0; c < 4; ++c) {
-          float* plane = current.made[c];
-          if (!plane) continue;
-          const ChannelOrigin& origin = origins[c];
-          for (int y = y0; y < y1; ++y) {
-            const size_t sy = static_cast<size_t>(flipY ? height - 1 - y : y) * width;
-            float* row = plane + static_cast<size_t>(y) * width;
-            if (flipX) {
-              for (int x = 0; x < width; ++x) row[x] = origin.map(origin.reader[sy + (width - 1 - x)]);
-            } else {
-              for (int x = 0; x < width; ++x) row[x] = origin.map(origin.reader[sy + x]);
-            }
+  // Rows [y0, y1) of level k: level 0 composed when it must be, each further level averaged from the
+  // one before; encoded as soon as they are made.
+  auto makeRows = [=](int k, int y0, int y1) {
+    const Level& level = levels[k];
+    const FloatLevel& current = (*floatLevels)[k];
+    if (k == 0) {
+      for (int c = 0; c < 4; ++c) {
+        float* plane = current.made[c];
+        if (!plane) continue;
+        const ChannelOrigin& origin = origins[c];
+        for (int y = y0; y < y1; ++y) {
+          const size_t sy = static_cast<size_t>(flipY ? height - 1 - y : y) * width;
+          float* row = plane + static_cast<size_t>(y) * width;
+          if (flipX) {
+            for (int x = 0; x < width; ++x) row[x] = origin.map(origin.reader[sy + (width - 1 - x)]);
+          } else {
+            for (int x = 0; x < width; ++x) row[x] = origin.map(origin.reader[sy + x]);
           }
         }
-      } else {
-        const FloatLevel& before = (*floatLevels)[k - 1];
-        for (int c = 0; c < 4; ++c)
-          if (current.made[c])
-            downsampleRows(before.plane[c], before.width, before.height, current.made[c], level.width, y0, y1);
       }
-      encodeLevelRows(layout, current, grayscale, pixels + level.offset, y0, y1);
-    }));
+    } else {
+      const FloatLevel& before = (*floatLevels)[k - 1];
+      for (int c = 0; c < 4; ++c)
+        if (current.made[c])
+          downsampleRows(before.plane[c], before.width, before.height, current.made[c], level.width, y0, y1);
+    }
+    encodeLevelRows(layout, current, grayscale, pixels + level.offset, y0, y1);
+  };
+  // Level 0 in bands of rows, each band going on with the rows of the next levels that its own rows
+  // make (while the band's height and the image's halve evenly), so that most of the chain is made in
+  // parallel and while its rows are in cache; the small levels left are made in one last step.
+  const int bandHeight = bandRows(width, height);
+  int inBands = 0;  // the last level made band by band
+  while (inBands + 1 < levelCount && bandHeight % (2 << inBands) == 0 && height % (2 << inBands) == 0) ++inBands;
+  NodeComputation& work = encoding.work.computation;
+  work.result = NodeImage::constant({});
+  Phase bands;
+  bands.bands = (height + bandHeight - 1) / bandHeight;
+  bands.run = [=](int band) {
+    const int y0 = band * bandHeight, y1 = std::min(height, y0 + bandHeight);
+    for (int k = 0; k <= inBands; ++k) makeRows(k, y0 >> k, y1 >> k);
+  };
+  work.phases.push_back(std::move(bands));
+  if (inBands + 1 < levelCount) {
+    Phase rest;
+    rest.bands = 1;
+    rest.run = [=](int) {
+      for (int k = inBands + 1; k < levelCount; ++k) makeRows(k, 0, levels[k].height);
+    };
+    work.phases.push_back(std::move(rest));
   }
   // Levels are no longer needed once encoded; the one before feeds the next.
   work.finish = [floatLevels, keep] {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace mvn::engine {
 
@@ -96,17 +97,54 @@ float halfToFloat(uint16_t half) {
 
 namespace {
 
+// An integer component's stored value, through a 32-bit integer as the conversion to a narrow type
+// would go, in a form that vectorises.
+template <Component C>
+inline uint32_t quantise(float v) {
+  constexpr float top = C == Component::U8 ? 255.f : 65535.f;
+  return static_cast<uint32_t>(static_cast<int32_t>(clamp01(v) * top + 0.5f));
+}
+
 template <Component C>
 inline void put(uint8_t* at, float v) {
-  // Through a 32-bit integer, as the conversion to a narrow type would go, in a form that vectorises.
-  if constexpr (C == Component::U8) *at = static_cast<uint8_t>(static_cast<int32_t>(clamp01(v) * 255.f + 0.5f));
-  else if constexpr (C == Component::U16)
-    store(at, static_cast<uint16_t>(static_cast<int32_t>(clamp01(v) * 65535.f + 0.5f)));
+  if constexpr (C == Component::U8) *at = static_cast<uint8_t>(quantise<C>(v));
+  else if constexpr (C == Component::U16) store(at, static_cast<uint16_t>(quantise<C>(v)));
   else if constexpr (C == Component::F32) store(at, v);
   else store(at, floatToHalf(v));
 }
 
 constexpr size_t bytesOf(Component c) { return c == Component::U8 ? 1 : (c == Component::F32 ? 4 : 2); }
+
+// Integer colour pixels as one little-endian word each (red in the lowest bits), stored whole: a
+// three-channel pixel's word spills into the next pixel, which is written after it, except for the
+// last pixel of the run.
+template <Component C, Layout L>
+void encodeWords(const float* __restrict r, const float* __restrict g, const float* __restrict b,
+                 const float* __restrict a, size_t count, uint8_t* __restrict destination) {
+  using Word = std::conditional_t<C == Component::U8, uint32_t, uint64_t>;
+  constexpr int bits = 8 * static_cast<int>(bytesOf(C));
+  constexpr size_t pixelBytes = (L == Layout::RGB ? 3 : 4) * bytesOf(C);
+  auto word = [&](size_t i) {
+    Word w = Word(quantise<C>(r[i])) | Word(quantise<C>(g[i])) << bits | Word(quantise<C>(b[i])) << 2 * bits;
+    if constexpr (L == Layout::RGBA) w |= Word(quantise<C>(a[i])) << 3 * bits;
+    if constexpr (L == Layout::RGBx) w |= Word(quantise<C>(1.f)) << 3 * bits;
+    return w;
+  };
+  if constexpr (L == Layout::RGB) {
+    if (count == 0) return;
+    for (size_t i = 0; i + 1 < count; ++i) {
+      const Word w = word(i);
+      std::memcpy(destination + i * pixelBytes, &w, sizeof w);
+    }
+    const Word last = word(count - 1);
+    std::memcpy(destination + (count - 1) * pixelBytes, &last, pixelBytes);
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      const Word w = word(i);
+      std::memcpy(destination + i * pixelBytes, &w, sizeof w);
+    }
+  }
+}
 
 // One pixel loop per component type and layout, with nothing left to decide inside it, so that the
 // compiler can vectorise it.
@@ -118,16 +156,20 @@ void encodeAs(const float* const rgba[4], size_t count, uint8_t* __restrict dest
   const float* __restrict g = rgba[1];
   const float* __restrict b = rgba[2];
   const float* __restrict a = rgba[3];
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t* pixel = destination + i * stored * step;
-    if constexpr (L == Layout::L) {
-      put<C>(pixel, Grayscale ? r[i] : 0.2126f * r[i] + 0.7152f * g[i] + 0.0722f * b[i]);
-    } else {
-      put<C>(pixel, r[i]);
-      put<C>(pixel + step, g[i]);
-      put<C>(pixel + 2 * step, b[i]);
-      if constexpr (L == Layout::RGBA) put<C>(pixel + 3 * step, a[i]);
-      if constexpr (L == Layout::RGBx) put<C>(pixel + 3 * step, 1.f);
+  if constexpr ((C == Component::U8 || C == Component::U16) && L != Layout::L) {
+    encodeWords<C, L>(r, g, b, a, count, destination);
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      uint8_t* pixel = destination + i * stored * step;
+      if constexpr (L == Layout::L) {
+        put<C>(pixel, Grayscale ? r[i] : 0.2126f * r[i] + 0.7152f * g[i] + 0.0722f * b[i]);
+      } else {
+        put<C>(pixel, r[i]);
+        put<C>(pixel + step, g[i]);
+        put<C>(pixel + 2 * step, b[i]);
+        if constexpr (L == Layout::RGBA) put<C>(pixel + 3 * step, a[i]);
+        if constexpr (L == Layout::RGBx) put<C>(pixel + 3 * step, 1.f);
+      }
     }
   }
 }

@@ -3,8 +3,10 @@
 // of two, as node sizes are, wrap with a mask instead of a division.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace mvn::engine {
 
@@ -90,6 +92,85 @@ inline BilinearTap bilinearTap(const BilinearGrid& grid, float u, float v, bool 
   tap.top0 = r0 + x0, tap.top1 = r0 + x1, tap.bottom0 = r1 + x0, tap.bottom1 = r1 + x1;
   return tap;
 }
+
+// Bilinear taps of a run of up to Run lookups in one plane, the same taps bilinearTap gives. When every
+// coordinate of the run is finite (and, for a wrap, within the direct wrap limit of a power-of-two grid)
+// they are worked out in loops the compiler vectorises; otherwise one lookup at a time.
+class BilinearRun {
+ public:
+  static constexpr int Run = 256;
+
+  void compute(const BilinearGrid& grid, const float* u, const float* v, int count, bool wrap) {
+    count_ = count;
+    const float width = static_cast<float>(grid.width), height = static_cast<float>(grid.height);
+    float x[Run], y[Run];
+    bool direct = !wrap || (grid.wrapX.isMask() && grid.wrapY.isMask());
+    const float limit = wrap ? DirectWrapLimit : 3.4e38f;
+    for (int i = 0; i < count; ++i) {
+      x[i] = u[i] * width - 0.5f;
+      y[i] = v[i] * height - 0.5f;
+    }
+    bool inside = true;
+    for (int i = 0; i < count; ++i) inside &= std::fabs(x[i]) < limit && std::fabs(y[i]) < limit;
+    if (!(direct && inside)) {
+      for (int i = 0; i < count; ++i) store(i, bilinearTap(grid, u[i], v[i], wrap));
+      return;
+    }
+    if (wrap) {
+      const int maskX = grid.width - 1, maskY = grid.height - 1;
+      for (int i = 0; i < count; ++i) {
+        const int ix = floorToInt(x[i]), iy = floorToInt(y[i]);
+        tx_[i] = x[i] - static_cast<float>(ix);
+        ty_[i] = y[i] - static_cast<float>(iy);
+        setCorners(i, grid.width, ix & maskX, (ix + 1) & maskX, iy & maskY, (iy + 1) & maskY);
+      }
+    } else {
+      const float right = width - 1.f, bottom = height - 1.f;
+      const int lastX = grid.width - 1, lastY = grid.height - 1;
+      for (int i = 0; i < count; ++i) {
+        const float cx = x[i] < 0.f ? 0.f : (x[i] > right ? right : x[i]);
+        const float cy = y[i] < 0.f ? 0.f : (y[i] > bottom ? bottom : y[i]);
+        const int ix = static_cast<int>(cx), iy = static_cast<int>(cy);  // not negative: the floor
+        tx_[i] = cx - static_cast<float>(ix);
+        ty_[i] = cy - static_cast<float>(iy);
+        setCorners(i, grid.width, ix, std::min(ix + 1, lastX), iy, std::min(iy + 1, lastY));
+      }
+    }
+    for (int i = 0; i < count; ++i) valid_[i] = 1;
+  }
+
+  // The run's samples of a plane of the grid's size.
+  void sample(const float* plane, float* out) const {
+    for (int i = 0; i < count_; ++i) {
+      const float a = plane[top0_[i]], b = plane[top1_[i]], c = plane[bottom0_[i]], d = plane[bottom1_[i]];
+      const float top = a + (b - a) * tx_[i];
+      const float lower = c + (d - c) * tx_[i];
+      out[i] = valid_[i] ? top + (lower - top) * ty_[i] : 0.f;
+    }
+  }
+
+ private:
+  // floor for |x| below the direct wrap limit: the truncation, one less for negative fractions.
+  static int floorToInt(float x) {
+    const int t = static_cast<int>(x);
+    return x < static_cast<float>(t) ? t - 1 : t;
+  }
+  void setCorners(int i, int width, int x0, int x1, int y0, int y1) {
+    const uint32_t r0 = static_cast<uint32_t>(y0 * width), r1 = static_cast<uint32_t>(y1 * width);
+    top0_[i] = r0 + x0, top1_[i] = r0 + x1, bottom0_[i] = r1 + x0, bottom1_[i] = r1 + x1;
+  }
+  void store(int i, const BilinearTap& tap) {
+    top0_[i] = static_cast<uint32_t>(tap.top0), top1_[i] = static_cast<uint32_t>(tap.top1);
+    bottom0_[i] = static_cast<uint32_t>(tap.bottom0), bottom1_[i] = static_cast<uint32_t>(tap.bottom1);
+    tx_[i] = tap.tx, ty_[i] = tap.ty;
+    valid_[i] = tap.valid;
+  }
+
+  int count_ = 0;
+  uint32_t top0_[Run], top1_[Run], bottom0_[Run], bottom1_[Run];
+  float tx_[Run], ty_[Run];
+  uint8_t valid_[Run];
+};
 
 inline float sampleBilinear(const float* plane, int width, int height, float u, float v, bool wrap) {
   return bilinearTap(BilinearGrid(width, height), u, v, wrap).sample(plane);

@@ -102,9 +102,9 @@ TEST(ViewportTextureData, EachFormatAndSwizzleBecomesFloatRgba) {
   for (const FormatCase& c : formatCases()) {
     ImageBuffer image;
     filled(image, c);
-    const std::unique_ptr<float[]> data = image.toRgbaFloat();
+    const float* data = image.toRgbaFloat();
     ASSERT_NE(data, nullptr) << c.what;
-    expectValues(std::vector<float>(data.get(), data.get() + c.width * c.height * 4), c.rgba, c.what);
+    expectValues(std::vector<float>(data, data + c.width * c.height * 4), c.rgba, c.what);
   }
 }
 
@@ -145,6 +145,40 @@ TEST_F(ViewportTexture, MipmapChainStopsAt128PixelsWide) {
     EXPECT_NEAR(last[0], 128.0f / 255.0f, 1e-5f) << c.width;
     EXPECT_TRUE(level(*held.texture, c.levels).empty()) << c.width;
   }
+}
+
+// An image of the same size updates the texture in place, converted in memory kept from one update to
+// the next: level 0 holds the new float image and the mipmaps follow it; a texture of another size, no
+// texture or no pixels leave everything as it was.
+TEST_F(ViewportTexture, UpdateReplacesTheTextureInPlace) {
+  ImageBuffer image;
+  image.resize(256, 2, 4, 0x00, 0xC6);
+  std::vector<std::uint8_t> pixels(image.byteSize(), 0);
+  image.copyFrom(pixels.data());
+  HeldTexture held{image.createViewportTexture("updated")};
+  ASSERT_NE(held.texture, nullptr);
+  const float* converted = image.toRgbaFloat();
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 13);
+  image.copyFrom(pixels.data());
+  ASSERT_TRUE(image.updateViewportTexture(held.texture));
+  EXPECT_EQ(image.toRgbaFloat(), converted) << "updates of one size convert into the same memory";
+  const std::vector<float> top = level(*held.texture, 0);
+  ASSERT_EQ(top.size(), 256u * 2 * 4);
+  for (std::size_t p = 0; p < 256 * 2; ++p)
+    for (unsigned int k = 0; k < 4; ++k)  // swizzle 0xC6 reads components 2, 1, 0, 3
+      ASSERT_FLOAT_EQ(top[p * 4 + k], pixels[p * 4 + (k == 3 ? 3 : 2 - k)] / 255.0f) << "pixel " << p;
+  const std::vector<float> half = level(*held.texture, 1);
+  ASSERT_EQ(half.size(), 128u * 1 * 4);
+  EXPECT_FLOAT_EQ(half[0], (top[0] + top[4] + top[256 * 4] + top[256 * 4 + 4]) / 4.0f);
+
+  ImageBuffer other;
+  other.resize(128, 2, 4, 0x00, 0xE4);
+  std::vector<std::uint8_t> white(other.byteSize(), 255);
+  other.copyFrom(white.data());
+  EXPECT_FALSE(other.updateViewportTexture(held.texture)) << "another size";
+  EXPECT_FALSE(image.updateViewportTexture(nullptr));
+  EXPECT_FALSE(ImageBuffer().updateViewportTexture(held.texture)) << "no pixels";
+  EXPECT_EQ(level(*held.texture, 0), top);
 }
 
 TEST_F(ViewportTexture, SavedTextureIsTheImage) {

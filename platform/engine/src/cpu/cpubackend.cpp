@@ -21,6 +21,7 @@ class CpuBackend final : public Backend {
   Produced runImageOutput(const Evaluation& evaluation, OutputEncoding& encoding) override {
     return mvn::engine::runImageOutput(evaluation, encoding);
   }
+  void trim() override {}  // idle float blocks are the context's pool, trimmed with it
   std::unique_ptr<Scope> enter() override { return nullptr; }
 };
 

@@ -1,15 +1,20 @@
 #include "gl/device.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
+#include <new>
 
 namespace mvn::engine::gl {
 
 namespace {
 
-// One triangle that covers the whole target; the fragment shaders read gl_FragCoord only.
+// A quad over the rows being drawn (uRows: their bottom and top in clip coordinates); the fragment
+// shaders read gl_FragCoord only.
 const char* const VertexSource = R"(#version 330 core
+uniform vec2 uRows;
 void main() {
-  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+  gl_Position = vec4((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? uRows.y : uRows.x, 0.0, 1.0);
 }
 )";
 
@@ -55,6 +60,12 @@ Texture::Texture(std::shared_ptr<Device> device, GLuint id, int width, int heigh
 Texture::~Texture() { device_->releaseLater(id_, width_, height_, format_); }
 
 size_t Texture::bytes() const { return static_cast<size_t>(width_) * height_ * bytesPerTexel(format_); }
+
+namespace {
+
+size_t bytesOf(int width, int height, GLenum format) { return static_cast<size_t>(width) * height * bytesPerTexel(format); }
+
+}  // namespace
 
 std::shared_ptr<Device> Device::create(std::string& error) {
   std::shared_ptr<Device> device(new Device);
@@ -102,7 +113,7 @@ std::shared_ptr<Device> Device::create(std::string& error) {
 
 Device::~Device() {
   if (!egl_ || !egl_->makeCurrent()) return;
-  deleteReleased();
+  keepReleased(0);
   for (auto& [name, program] : programs_) gl_.DeleteProgram(program->id());
   if (vertexShader_) gl_.DeleteShader(vertexShader_);
   if (framebuffer_) gl_.DeleteFramebuffers(1, &framebuffer_);
@@ -112,25 +123,44 @@ Device::~Device() {
 
 void Device::enter() {
   mutex_.lock();
-  if (depth_++ > 0) return;
-  egl_->makeCurrent();
-  // State a client context may have changed is not shared: this context's own state stays as set.
-  deleteReleased();
+  if (depth_++ == 0) egl_->makeCurrent();
 }
 
 void Device::leave() {
-  if (--depth_ == 0) egl_->release();
+  if (depth_ == 1) {
+    bool trim;
+    {
+      std::lock_guard<std::mutex> lock(releasedMutex_);
+      trim = trimPending_;
+      trimPending_ = false;
+    }
+    keepReleased(trim ? 0 : IdleBytes);
+    egl_->release();
+  }
+  --depth_;
   mutex_.unlock();
+}
+
+void Device::trim() {
+  std::unique_lock<std::recursive_mutex> free(mutex_, std::try_to_lock);
+  if (!free.owns_lock()) {
+    std::lock_guard<std::mutex> lock(releasedMutex_);
+    trimPending_ = true;
+    return;
+  }
+  enter();
+  keepReleased(0);
+  leave();
 }
 
 std::shared_ptr<Texture> Device::texture(int width, int height, GLenum format) {
   GLuint id = 0;
   {
     std::lock_guard<std::mutex> lock(releasedMutex_);
-    for (auto it = released_.begin(); it != released_.end(); ++it)
+    for (auto it = released_.rbegin(); it != released_.rend(); ++it)
       if (it->width == width && it->height == height && it->format == format) {
         id = it->id;
-        released_.erase(it);
+        released_.erase(std::next(it).base());
         break;
       }
   }
@@ -143,7 +173,15 @@ std::shared_ptr<Texture> Device::texture(int width, int height, GLenum format) {
       pixelFormat = GL_RGBA_INTEGER;
       type = GL_UNSIGNED_INT;
     }
+    for (int earlier = 0; earlier < 16 && gl_.GetError() != GL_NO_ERROR; ++earlier) {
+    }  // errors left by earlier calls are not this allocation's
     gl_.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, pixelFormat, type, nullptr);
+    if (gl_.GetError() == GL_OUT_OF_MEMORY) {
+      // As a failed allocation of memory: the output being computed fails alone.
+      gl_.BindTexture(GL_TEXTURE_2D, 0);
+      gl_.DeleteTextures(1, &id);
+      throw std::bad_alloc();
+    }
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -152,7 +190,7 @@ std::shared_ptr<Texture> Device::texture(int width, int height, GLenum format) {
   return std::make_shared<Texture>(shared_from_this(), id, width, height, format);
 }
 
-Program& Device::program(const std::string& name, std::string (*source)()) {
+Program& Device::program(const std::string& name, const std::function<std::string()>& source) {
   auto it = programs_.find(name);
   if (it != programs_.end()) {
     gl_.UseProgram(it->second->id());
@@ -185,8 +223,12 @@ void Device::drawRows(const Texture& target, int y0, int y1) {
   gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.id(), 0);
   gl_.Viewport(0, 0, target.width(), target.height());
   gl_.Scissor(0, y0, target.width(), y1 - y0);
-  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
-  gl_.Flush();
+  GLint program = 0;
+  gl_.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+  const float height = static_cast<float>(target.height());
+  gl_.Uniform2f(gl_.GetUniformLocation(static_cast<GLuint>(program), "uRows"), 2.f * y0 / height - 1.f,
+                2.f * y1 / height - 1.f);
+  gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 void Device::bind(int unit, const Texture* texture) {
@@ -201,18 +243,32 @@ void Device::read(const Texture& source, int components, GLenum type, void* dest
   gl_.ReadPixels(0, 0, source.width(), source.height(), format, type, destination);
 }
 
+void Device::readFloats(const Texture& source, float* destination) {
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source.id(), 0);
+  gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+  gl_.ReadPixels(0, 0, source.width(), source.height(), GL_RGBA, GL_FLOAT, destination);
+}
+
 void Device::releaseLater(GLuint id, int width, int height, GLenum format) {
   std::lock_guard<std::mutex> lock(releasedMutex_);
   released_.push_back({id, width, height, format});
 }
 
-void Device::deleteReleased() {
-  std::vector<Released> released;
+void Device::keepReleased(size_t bytes) {
+  std::vector<GLuint> doomed;
   {
     std::lock_guard<std::mutex> lock(releasedMutex_);
-    released.swap(released_);
+    size_t kept = 0;
+    size_t first = released_.size();  // the oldest kept
+    while (first > 0 && kept + bytesOf(released_[first - 1].width, released_[first - 1].height,
+                                       released_[first - 1].format) <= bytes) {
+      --first;
+      kept += bytesOf(released_[first].width, released_[first].height, released_[first].format);
+    }
+    for (size_t k = 0; k < first; ++k) doomed.push_back(released_[k].id);
+    released_.erase(released_.begin(), released_.begin() + static_cast<std::ptrdiff_t>(first));
   }
-  for (const Released& r : released) gl_.DeleteTextures(1, &r.id);
+  if (!doomed.empty()) gl_.DeleteTextures(static_cast<GLsizei>(doomed.size()), doomed.data());
 }
 
 }  // namespace mvn::engine::gl

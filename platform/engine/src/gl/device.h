@@ -1,11 +1,12 @@
 // One OpenGL context of an engine context, with what every GPU computation needs: the function table,
 // the compiled shader programs (each compiled once, on first use), one framebuffer and vertex array for
-// full-image draws, and textures. Calls are made between enter() and leave() on one thread at a time;
-// textures may be released from any thread and are deleted (or reused) the next time the device is
-// entered.
+// full-image draws, and textures. Calls are made between enter() and leave() on one thread at a time.
+// Textures may be released from any thread; released ones are reused for textures of the same size and
+// format, and those beyond IdleBytes are deleted when the outermost call leaves.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,7 +30,6 @@ class Program {
   void set(const char* name, float v) { gl_.Uniform1f(at(name), v); }
   void set(const char* name, const std::array<float, 4>& v) { gl_.Uniform4fv(at(name), 1, v.data()); }
   void set2(const char* name, int x, int y) { gl_.Uniform2i(at(name), x, y); }
-  void set4(const char* name, const GLint (&v)[4]) { gl_.Uniform4iv(at(name), 1, v); }
 
  private:
   const Api& gl_;
@@ -66,8 +66,8 @@ class Device : public std::enable_shared_from_this<Device> {
   const Api& api() const { return gl_; }
   // A texture of `format` (GL_R32F, GL_RGBA32F, or an unsigned-integer format for encodings).
   std::shared_ptr<Texture> texture(int width, int height, GLenum format);
-  // The program of `name`, built from the fragment source that `source` returns on first use.
-  Program& program(const std::string& name, std::string (*source)());
+  // The program of `key` in use, built from the fragment source that `source` returns on first use.
+  Program& program(const std::string& key, const std::function<std::string()>& source);
 
   // Draws rows [y0, y1) of `target` with the program in use, and hands the work to the driver.
   void drawRows(const Texture& target, int y0, int y1);
@@ -75,8 +75,14 @@ class Device : public std::enable_shared_from_this<Device> {
   void bind(int unit, const Texture* texture);
   // Reads rows of an integer-format texture into memory: `components` per pixel of `type`.
   void read(const Texture& source, int components, GLenum type, void* destination);
+  // Reads the RGBA of a float texture.
+  void readFloats(const Texture& source, float* destination);
 
   void releaseLater(GLuint id, int width, int height, GLenum format);
+  // Deletes every released texture: now when no call computes, else when the computing call leaves.
+  void trim();
+
+  static constexpr size_t IdleBytes = size_t{256} << 20;
 
  private:
   Device() = default;
@@ -85,7 +91,8 @@ class Device : public std::enable_shared_from_this<Device> {
     int width, height;
     GLenum format;
   };
-  void deleteReleased();
+  // Deletes the oldest released textures until those left take `bytes` at most.
+  void keepReleased(size_t bytes);
 
   std::unique_ptr<EglContext> egl_;
   Api gl_;
@@ -94,7 +101,8 @@ class Device : public std::enable_shared_from_this<Device> {
   GLuint framebuffer_ = 0, vertexArray_ = 0, vertexShader_ = 0;
   std::map<std::string, std::unique_ptr<Program>> programs_;
   std::mutex releasedMutex_;
-  std::vector<Released> released_;
+  std::vector<Released> released_;  // oldest first
+  bool trimPending_ = false;        // with releasedMutex_
 };
 
 }  // namespace mvn::engine::gl

@@ -30,12 +30,20 @@ const Texture& textureOf(const NodeImage& image);
 // A result of the node's size with one (R32F) or four (RGBA32F) channels.
 std::shared_ptr<NodeImage> newResult(Device& device, const ResolvedNode& node, int channels);
 
-// A phase that draws rows of `target` with `program` (built from `source`), `sources` bound as inputs
-// 0.. and the program's own uniforms set by `setup`.
-Phase drawPhase(std::shared_ptr<Device> device, std::shared_ptr<const Texture> target, const char* program,
-                std::string (*source)(), std::vector<Source> sources, std::function<void(Program&)> setup);
+// A program: its family's fragment source, specialised by constants fixed when it is compiled (an
+// operation's mode, say), so that each pixel runs only the code of its own case.
+struct Shader {
+  const char* family;
+  std::string (*source)();
+  std::vector<std::pair<std::string, int>> constants;
+};
+
+// A phase that draws rows of `target` with `shader`, `sources` bound as inputs 0.. (their kinds are
+// constants of the program too) and the program's uniforms set by `setup`.
+Phase drawPhase(std::shared_ptr<Device> device, std::shared_ptr<const Texture> target, Shader shader,
+                std::vector<Source> sources, std::function<void(Program&)> setup);
 // The same, drawing into a node result.
-Phase drawPhase(std::shared_ptr<Device> device, const NodeImage& target, const char* program,
-                std::string (*source)(), std::vector<Source> sources, std::function<void(Program&)> setup);
+Phase drawPhase(std::shared_ptr<Device> device, const NodeImage& target, Shader shader, std::vector<Source> sources,
+                std::function<void(Program&)> setup);
 
 }  // namespace mvn::engine::gl

@@ -56,12 +56,12 @@ class EglContext;
   X(PFNGLUNIFORM1UIPROC, Uniform1ui)                                                                 \
   X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                   \
   X(PFNGLUNIFORM2IPROC, Uniform2i)                                                                   \
+  X(PFNGLUNIFORM2FPROC, Uniform2f)                                                                   \
   X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                                                 \
   X(PFNGLUNIFORM1IVPROC, Uniform1iv)                                                                 \
   X(PFNGLUNIFORM1UIVPROC, Uniform1uiv)                                                               \
   X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                                                 \
-  X(PFNGLUNIFORM2IVPROC, Uniform2iv)                                                                 \
-  X(PFNGLUNIFORM4IVPROC, Uniform4iv)
+  X(PFNGLUNIFORM2IVPROC, Uniform2iv)
 
 struct Api {
 #define MORVANE_GL_MEMBER(type, name) type name = nullptr;

@@ -32,6 +32,8 @@ class GlBackend final : public Backend {
     return mvn::engine::runImageOutput(evaluation, encoding);
   }
 
+  void trim() override { device_->trim(); }
+
   std::unique_ptr<Scope> enter() override { return std::make_unique<Current>(*device_); }
 
  private:

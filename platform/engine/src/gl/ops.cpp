@@ -14,27 +14,30 @@ namespace {
 
 using DevicePtr = std::shared_ptr<Device>;
 
-// One draw of a result of `channels` from `sources` with `program`.
-void drawn(const DevicePtr& device, const ResolvedNode& node, NodeComputation& out, int channels, const char* program,
-           std::string (*source)(), std::vector<Source> sources, std::function<void(Program&)> setup) {
+// One draw of a result of `channels` from `sources` with `shader`.
+void drawn(const DevicePtr& device, const ResolvedNode& node, NodeComputation& out, int channels, Shader shader,
+           std::vector<Source> sources, std::function<void(Program&)> setup) {
   out.result = newResult(*device, node, channels);
-  out.phases.push_back(drawPhase(device, *out.result, program, source, std::move(sources), std::move(setup)));
+  out.phases.push_back(drawPhase(device, *out.result, std::move(shader), std::move(sources), std::move(setup)));
+}
+
+Shader generator(int op, std::vector<std::pair<std::string, int>> more = {}) {
+  more.emplace_back("uOp", op);
+  return {"generators", shaders::generators, std::move(more)};
 }
 
 // ---- Generators ----
 
 void buildUniform(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto p = params::uniform(node);
-  drawn(d, node, out, 4, "generators", shaders::generators, {}, [p](Program& g) {
-    g.set("uOp", 0);
+  drawn(d, node, out, 4, generator(0), {}, [p](Program& g) {
     g.set("uColor", p.color);
   });
 }
 
 void buildGradientLinear(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto p = params::gradientLinear(node);
-  drawn(d, node, out, 1, "generators", shaders::generators, {}, [p](Program& g) {
-    g.set("uOp", 1);
+  drawn(d, node, out, 1, generator(1), {}, [p](Program& g) {
     g.set("uAlongY", p.alongY ? 1 : 0);
     g.set("uMirror", p.mirror ? 1 : 0);
     g.set("uRepeat", p.repeat);
@@ -43,8 +46,7 @@ void buildGradientLinear(const DevicePtr& d, const ResolvedNode& node, NodeCompu
 
 void buildGradientRadial(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto p = params::gradientRadial(node);
-  drawn(d, node, out, 1, "generators", shaders::generators, {}, [p](Program& g) {
-    g.set("uOp", 2);
+  drawn(d, node, out, 1, generator(2), {}, [p](Program& g) {
     g.set("uCx", p.cx);
     g.set("uCy", p.cy);
     g.set("uRadius", p.radius);
@@ -53,11 +55,9 @@ void buildGradientRadial(const DevicePtr& d, const ResolvedNode& node, NodeCompu
 
 void buildTiles(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto p = params::tiles(node);
-  drawn(d, node, out, 1, "generators", shaders::generators, {}, [p](Program& g) {
-    g.set("uOp", 3);
+  drawn(d, node, out, 1, generator(3, {{"uMode", p.mode}}), {}, [p](Program& g) {
     g.set("uNx", p.nx);
     g.set("uNy", p.ny);
-    g.set("uMode", p.mode);
     g.set("uOffset", p.offset);
     g.set("uMortar", p.mortar);
     g.set("uBevel", p.bevel);
@@ -69,9 +69,7 @@ void buildTiles(const DevicePtr& d, const ResolvedNode& node, NodeComputation& o
 
 void buildShape(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto p = params::shape(node);
-  drawn(d, node, out, 1, "generators", shaders::generators, {}, [p](Program& g) {
-    g.set("uOp", 4);
-    g.set("uKind", p.kind);
+  drawn(d, node, out, 1, generator(4, {{"uKind", p.kind}}), {}, [p](Program& g) {
     g.set("uShapeSize", p.size);
     g.set("uTiling", p.tiling);
     g.set("uSoftness", p.softness);
@@ -81,7 +79,7 @@ void buildShape(const DevicePtr& d, const ResolvedNode& node, NodeComputation& o
 // ---- Noise ----
 
 void fractalDraw(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out, const kernels::FractalParams& p) {
-  drawn(d, node, out, 1, "noise", shaders::noise, {}, [p, &gl = d->api()](Program& g) {
+  drawn(d, node, out, 1, {"noise", shaders::noise, {{"uOp", 0}}}, {}, [p, &gl = d->api()](Program& g) {
     int periods[kernels::MaxOctaves];
     uint32_t seeds[kernels::MaxOctaves];
     float amplitudes[kernels::MaxOctaves], steps[kernels::MaxOctaves];
@@ -92,7 +90,6 @@ void fractalDraw(const DevicePtr& d, const ResolvedNode& node, NodeComputation& 
       // Lattice units per pixel along x, as the CPU kernels compute them.
       steps[o] = static_cast<float>(p.octaves[o].periods) / static_cast<float>(p.width);
     }
-    g.set("uOp", 0);
     g.set("uOctaves", p.octaveCount);
     g.set("uScale", p.scale);
     gl.Uniform1iv(g.at("uPeriods"), p.octaveCount, periods);
@@ -112,11 +109,11 @@ void buildFractal(const DevicePtr& d, const ResolvedNode& node, NodeComputation&
 
 void buildCellular(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto p = params::cellular(node);
-  drawn(d, node, out, 1, "noise", shaders::noise, {}, [p](Program& g) {
-    g.set("uOp", 1);
+  const Shader shader{"noise",
+                      shaders::noise,
+                      {{"uOp", 1}, {"uMode", static_cast<int>(p.mode)}, {"uMetric", static_cast<int>(p.metric)}}};
+  drawn(d, node, out, 1, shader, {}, [p](Program& g) {
     g.set("uCells", p.cells);
-    g.set("uMode", static_cast<int>(p.mode));
-    g.set("uMetric", static_cast<int>(p.metric));
     g.set("uSeed", p.seed);
     g.set("uJitter", p.jitter);
     g.set("uStep", static_cast<float>(p.cells) / static_cast<float>(p.width));
@@ -126,11 +123,9 @@ void buildCellular(const DevicePtr& d, const ResolvedNode& node, NodeComputation
 // ---- Colour ----
 
 void colorDraw(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out, int channels, int op,
-               std::vector<Source> sources, std::function<void(Program&)> setup = nullptr) {
-  drawn(d, node, out, channels, "color", shaders::color, std::move(sources), [op, setup](Program& g) {
-    g.set("uOp", op);
-    if (setup) setup(g);
-  });
+               std::vector<Source> sources, std::function<void(Program&)> setup = nullptr, int mode = 0) {
+  drawn(d, node, out, channels, {"color", shaders::color, {{"uOp", op}, {"uMode", mode}}}, std::move(sources),
+        std::move(setup));
 }
 
 void buildBlend(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
@@ -138,10 +133,7 @@ void buildBlend(const DevicePtr& d, const ResolvedNode& node, NodeComputation& o
   colorDraw(d, node, out, 4, 0,
             {sourceOf(node.input("foreground"), 0.f), sourceOf(node.input("background"), 0.f),
              sourceOf(node.input("mask"), 1.f)},
-            [p](Program& g) {
-              g.set("uMode", p.mode);
-              g.set("uOpacity", p.opacity);
-            });
+            [p](Program& g) { g.set("uOpacity", p.opacity); }, p.mode);
 }
 
 void buildLevels(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
@@ -220,7 +212,7 @@ void buildBlur(const DevicePtr& d, const ResolvedNode& node, NodeComputation& ou
     const Pass pass = passes[k];
     auto target = (passes.size() - 1 - k) % 2 == 0 ? result : scratch;
     Source input = k == 0 ? sourceOf(node.input("input"), 0.f) : textureSource(previous);
-    out.phases.push_back(drawPhase(d, target, "blur", shaders::blurPass, {input}, [pass](Program& g) {
+    out.phases.push_back(drawPhase(d, target, {"blur", shaders::blurPass, {}}, {input}, [pass](Program& g) {
       g.set2("uDirection", pass.dx, pass.dy);
       g.set("uRadius", pass.radius);
       g.set("uBoxScale", 1.f / static_cast<float>(2 * pass.radius + 1));
@@ -231,10 +223,7 @@ void buildBlur(const DevicePtr& d, const ResolvedNode& node, NodeComputation& ou
 
 void resampleDraw(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out, int op,
                   std::vector<Source> sources, std::function<void(Program&)> setup) {
-  drawn(d, node, out, 4, "resample", shaders::resample, std::move(sources), [op, setup](Program& g) {
-    g.set("uOp", op);
-    if (setup) setup(g);
-  });
+  drawn(d, node, out, 4, {"resample", shaders::resample, {{"uOp", op}}}, std::move(sources), std::move(setup));
 }
 
 void buildWarp(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
@@ -293,11 +282,8 @@ void buildImage(const DevicePtr& d, const ResolvedNode& node, NodeComputation& o
 
 void heightDraw(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out, int channels, int op,
                 std::function<void(Program&)> setup) {
-  drawn(d, node, out, channels, "height", shaders::height, {sourceOf(node.input("height"), 0.f)},
-        [op, setup](Program& g) {
-          g.set("uOp", op);
-          setup(g);
-        });
+  drawn(d, node, out, channels, {"height", shaders::height, {{"uOp", op}}}, {sourceOf(node.input("height"), 0.f)},
+        std::move(setup));
 }
 
 void buildNormal(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
@@ -337,8 +323,7 @@ void buildCurvature(const DevicePtr& d, const ResolvedNode& node, NodeComputatio
 
 // ---- Values ----
 
-// The average RGBA: compensated sums along the rows, then down the column of row sums, and the one
-// resulting texel read back.
+// The average RGBA: sums of 2 x 2 blocks, level after level down to one texel, which is read back.
 void buildAverage(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto input = node.input("input");
   out.result = NodeImage::constant({});
@@ -346,26 +331,25 @@ void buildAverage(const DevicePtr& d, const ResolvedNode& node, NodeComputation&
     if (input) out.result->value = input->value;
     return;
   }
-  const int w = input->width, h = input->height;
-  auto rows = d->texture(1, h, GL_RGBA32F);
-  auto total = d->texture(1, 1, GL_RGBA32F);
-  out.phases.push_back(drawPhase(d, rows, "rowsums", shaders::rowSums, {sourceOf(input, 0.f)}, [w](Program& g) {
-    g.set2("uAlong", 1, 0);
-    g.set("uLength", w);
-  }));
-  out.phases.push_back(drawPhase(d, total, "rowsums", shaders::rowSums, {textureSource(rows)}, [h](Program& g) {
-    g.set2("uAlong", 0, 1);
-    g.set("uLength", h);
-  }));
+  Source from = sourceOf(input, 0.f);
+  int w = input->width, h = input->height;
+  std::shared_ptr<const Texture> level;
+  do {
+    const int fromW = w, fromH = h;
+    w = (w + 1) / 2;
+    h = (h + 1) / 2;
+    level = d->texture(w, h, GL_RGBA32F);
+    out.phases.push_back(drawPhase(d, level, {"reduce", shaders::reduce, {}}, {from}, [fromW, fromH](Program& g) {
+      g.set2("uFrom", fromW, fromH);
+    }));
+    from = textureSource(level);
+  } while (w > 1 || h > 1);
   NodeImage* result = out.result.get();
-  out.finish = [d, total, result, w, h] {
+  const double count = static_cast<double>(input->width) * input->height;
+  out.finish = [d, level, result, count] {
     float sum[4] = {};
-    const Api& gl = d->api();
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, total->id(), 0);
-    gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl.ReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, sum);
-    for (int c = 0; c < 4; ++c)
-      result->value[c] = static_cast<float>(static_cast<double>(sum[c]) / (static_cast<double>(w) * h));
+    d->readFloats(*level, sum);
+    for (int c = 0; c < 4; ++c) result->value[c] = static_cast<float>(sum[c] / count);
   };
 }
 

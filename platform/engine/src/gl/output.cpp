@@ -73,6 +73,19 @@ int layoutCode(Layout layout) {
   }
 }
 
+// The program that composes level 0: which input and component each channel reads, and whether it is
+// mapped, are constants of it.
+Shader composeShader(const Channels& channels) {
+  Shader shader{"compose", shaders::compose, {}};
+  for (int c = 0; c < 4; ++c) {
+    const std::string n = std::to_string(c);
+    shader.constants.emplace_back("uSlot" + n, channels.slot[c]);
+    shader.constants.emplace_back("uComponent" + n, channels.component[c]);
+    shader.constants.emplace_back("uMapped" + n, channels.mapped[c]);
+  }
+  return shader;
+}
+
 // Runs both phases' draws band by band (they cover the same rows).
 Phase together(Phase first, Phase second) {
   Phase phase;
@@ -140,30 +153,21 @@ Produced prepareImageOutput(const std::shared_ptr<Device>& device, const Evaluat
     const int w = std::max(1, width >> k), h = std::max(1, height >> k);
     auto level = device->texture(w, h, GL_RGBA32F);
     auto target = device->texture(w, h, encoded);
-    Phase made = k == 0 ? drawPhase(device, level, "compose", shaders::compose, channels.slots,
+    Phase made = k == 0 ? drawPhase(device, level, composeShader(channels), channels.slots,
                                     [channels, flipX, flipY](Program& g) {
                                       g.set2("uFlip", flipX, flipY);
-                                      GLint slot[4], component[4], mapped[4];
-                                      for (int c = 0; c < 4; ++c) {
-                                        slot[c] = channels.slot[c];
-                                        component[c] = channels.component[c];
-                                        mapped[c] = channels.mapped[c];
-                                      }
-                                      g.set4("uSlot", slot);
-                                      g.set4("uComponent", component);
-                                      g.set4("uMapped", mapped);
                                       g.set("uConstant", channels.constant);
                                       g.set("uLow", channels.low);
                                       g.set("uHigh", channels.high);
                                     })
-                        : drawPhase(device, level, "downsample", shaders::downsample, {textureSource(previous)},
+                        : drawPhase(device, level, {"downsample", shaders::downsample, {}}, {textureSource(previous)},
                                     nullptr);
-    Phase encode = drawPhase(device, target, "encode", shaders::encode, {textureSource(level)},
-                             [layout, grayscale](Program& g) {
-                               g.set("uComponentType", componentCode(layout.component));
-                               g.set("uLayout", layoutCode(layout.layout));
-                               g.set("uGrayscale", grayscale ? 1 : 0);
-                             });
+    const Shader encoder{"encode",
+                         shaders::encode,
+                         {{"uComponentType", componentCode(layout.component)},
+                          {"uLayout", layoutCode(layout.layout)},
+                          {"uGrayscale", grayscale ? 1 : 0}}};
+    Phase encode = drawPhase(device, target, encoder, {textureSource(level)}, nullptr);
     work.phases.push_back(together(std::move(made), std::move(encode)));
     levels->push_back(target);
     previous = level;

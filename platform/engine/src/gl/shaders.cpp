@@ -1,8 +1,17 @@
 #include "gl/shaders.h"
 
+#include <initializer_list>
+
 namespace mvn::engine::gl::shaders {
 
 namespace {
+
+// Constants a program is specialised by: 0 unless the program defines them.
+std::string constants(std::initializer_list<const char*> names) {
+  std::string s;
+  for (const char* name : names) s += std::string("#ifndef ") + name + "\n#define " + name + " 0\n#endif\n";
+  return s;
+}
 
 // What every program shares: the target's size, up to four inputs read as RGBA (a constant, a
 // grayscale texture or a colour texture), wrapping and the lattice hash.
@@ -14,7 +23,8 @@ uniform ivec2 uSize;
   s += "\n";
   for (int k = 0; k < 4; ++k) {
     const std::string n = std::to_string(k);
-    s += "uniform sampler2D uTex" + n + ";\nuniform int uKind" + n + ";\nuniform vec4 uConst" + n + ";\n";
+    s += "uniform sampler2D uTex" + n + ";\nuniform vec4 uConst" + n + ";\n";
+    s += constants({("uKind" + n).c_str()});
     s += "vec4 input" + n + "(ivec2 p) {\n  if (uKind" + n + " == 0) return uConst" + n +
          ";\n  vec4 t = texelFetch(uTex" + n + ", p, 0);\n  return uKind" + n +
          " == 1 ? vec4(t.r, t.r, t.r, 1.0) : t;\n}\n";
@@ -47,12 +57,13 @@ float luminance(vec4 c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
 
 std::string generators() {
   return prelude() + R"(
-uniform int uOp;  // 0 uniform, 1 linear, 2 radial, 3 tiles, 4 shape
+// Fixed per program: uOp 0 uniform, 1 linear, 2 radial, 3 tiles, 4 shape; uMode of tiles; uKind of shapes.
+)" + constants({"uOp", "uMode", "uKind"}) + R"(
 uniform vec4 uColor;
 uniform int uAlongY, uMirror;
 uniform float uRepeat;
 uniform float uCx, uCy, uRadius;
-uniform int uNx, uNy, uMode, uKind;
+uniform int uNx, uNy;
 uniform float uOffset, uMortar, uBevel, uJitter, uAspect;
 uniform uint uSeed;
 uniform float uShapeSize, uTiling, uSoftness;
@@ -116,14 +127,15 @@ void main() {
 
 std::string noise() {
   return prelude() + R"(
-uniform int uOp;  // 0 Perlin octaves, 1 cellular
+// Fixed per program: uOp 0 Perlin octaves, 1 cellular; the cellular uMode and uMetric.
+)" + constants({"uOp", "uMode", "uMetric"}) + R"(
 uniform int uOctaves;
 uniform int uPeriods[12];
 uniform uint uSeeds[12];
 uniform float uAmplitudes[12];
 uniform float uSteps[12];
 uniform float uScale;
-uniform int uCells, uMode, uMetric;
+uniform int uCells;
 uniform uint uSeed;
 uniform float uJitter, uStep;
 
@@ -213,8 +225,9 @@ void main() {
 
 std::string color() {
   return prelude() + R"(
-uniform int uOp;  // 0 blend, 1 levels, 2 gradient map, 3 HSL, 4 invert, 5 merge, 6 grayscale, 7 channel
-uniform int uMode;
+// Fixed per program: uOp 0 blend, 1 levels, 2 gradient map, 3 HSL, 4 invert, 5 merge, 6 grayscale,
+// 7 channel; the blend uMode.
+)" + constants({"uOp", "uMode"}) + R"(
 uniform float uOpacity;
 uniform float uInLow, uSpan, uExponent, uOutLow, uOutHigh;
 uniform int uCount;
@@ -331,7 +344,8 @@ void main() {
 
 std::string resample() {
   return prelude() + R"(
-uniform int uOp;  // 0 warp, 1 vector warp, 2 transform, 3 image input
+// Fixed per program: uOp 0 warp, 1 vector warp, 2 transform, 3 image input.
+)" + constants({"uOp"}) + R"(
 uniform float uDx, uDy, uAmount;
 uniform float uC, uS, uOx, uOy, uSx, uSy;
 uniform int uWrap;
@@ -407,7 +421,8 @@ void main() {
 
 std::string height() {
   return prelude() + R"(
-uniform int uOp;  // 0 normal, 1 ambient occlusion, 2 curvature
+// Fixed per program: uOp 0 normal, 1 ambient occlusion, 2 curvature.
+)" + constants({"uOp"}) + R"(
 uniform float uStrength, uGreenSign, uIntensity;
 uniform int uTapCount;
 uniform ivec2 uTaps[32];
@@ -453,21 +468,18 @@ void main() {
 )";
 }
 
-std::string rowSums() {
+std::string reduce() {
   return prelude() + R"(
-uniform ivec2 uAlong;   // the step between the summed texels
-uniform int uLength;    // texels per sum
+uniform ivec2 uFrom;  // the size of the level summed
 
-// Compensated, so that sums of millions of texels keep the precision of their average.
+// Each texel the sum of a 2 x 2 block of the level before (texels beyond its edge count 0), so that
+// the last level's one texel is the sum of every texel, added pairwise.
 void main() {
-  ivec2 start = pixel() * (ivec2(1) - uAlong);
-  vec4 sum = vec4(0.0), carry = vec4(0.0);
-  for (int k = 0; k < uLength; ++k) {
-    vec4 y = input0(start + uAlong * k) - carry;
-    vec4 t = sum + y;
-    carry = (t - sum) - y;
-    sum = t;
-  }
+  ivec2 p = 2 * pixel();
+  vec4 sum = input0(p);
+  if (p.x + 1 < uFrom.x) sum += input0(p + ivec2(1, 0));
+  if (p.y + 1 < uFrom.y) sum += input0(p + ivec2(0, 1));
+  if (p.x + 1 < uFrom.x && p.y + 1 < uFrom.y) sum += input0(p + ivec2(1, 1));
   result = sum;
 }
 )";
@@ -475,10 +487,14 @@ void main() {
 
 std::string compose() {
   return prelude() + R"(
-uniform ivec4 uSlot;       // per channel: the input it reads, -1 for its constant
-uniform ivec4 uComponent;  // per channel: the component of that input
+// Fixed per program, per channel c: uSlotc the input it reads (-1 for its constant), uComponentc the
+// component of that input, uMappedc whether its range is mapped.
+)" + constants({"uSlot0", "uSlot1", "uSlot2", "uSlot3", "uComponent0", "uComponent1", "uComponent2",
+                  "uComponent3", "uMapped0", "uMapped1", "uMapped2", "uMapped3"}) + R"(
+#define uSlot ivec4(uSlot0, uSlot1, uSlot2, uSlot3)
+#define uComponent ivec4(uComponent0, uComponent1, uComponent2, uComponent3)
+#define uMapped ivec4(uMapped0, uMapped1, uMapped2, uMapped3)
 uniform vec4 uConstant;
-uniform ivec4 uMapped;
 uniform vec4 uLow, uHigh;
 uniform ivec2 uFlip;
 
@@ -518,9 +534,9 @@ void main() {
 
 std::string encode() {
   return prelude("layout(location = 0) out uvec4 result;") + R"(
-uniform int uComponentType;  // 0 8-bit, 1 16-bit, 2 float, 3 half float
-uniform int uLayout;         // 0 RGBA, 1 RGB and a unit alpha, 2 RGB, 3 luminance
-uniform int uGrayscale;      // luminance stores red as it is
+// Fixed per program: uComponentType 0 8-bit, 1 16-bit, 2 float, 3 half float; uLayout 0 RGBA, 1 RGB and
+// a unit alpha, 2 RGB, 3 luminance; uGrayscale: luminance stores red as it is.
+)" + constants({"uComponentType", "uLayout", "uGrayscale"}) + R"(
 
 uint halfOf(float value) {
   uint bits = floatBitsToUint(value);

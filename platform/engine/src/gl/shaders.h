@@ -13,7 +13,7 @@ std::string color();       // blends, levels, gradient maps, HSL, inversion, cha
 std::string blurPass();    // one box pass along a row or a column
 std::string resample();    // warps, transforms and image inputs, sampled bilinearly
 std::string height();      // normals, ambient occlusion, curvature
-std::string rowSums();     // per row, or per column, sums of RGBA (averages)
+std::string reduce();      // sums of 2 x 2 blocks of RGBA (averages)
 std::string compose();     // an output's level 0 from its channel sources, flipped and mapped
 std::string downsample();  // the next mipmap level
 std::string encode();      // a level as the integers of the output's pixel format

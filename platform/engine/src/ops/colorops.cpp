@@ -1,27 +1,42 @@
 // Per-pixel colour operations: blending, levels, gradient maps, HSL, inversion and channel work.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
+#include "grayinputs.h"
 #include "operation.h"
+#include "opparams.h"
 
 namespace mvn::engine {
 
 namespace {
 
 inline float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
-inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 struct Rgba {
   float c[4];
 };
 
-// A colour result computed pixel by pixel from the RGBA values of the inputs named in `names`
-// (unconnected inputs read as `missing`). Rows are read through plain pointers (constant channels from
-// a row filled with their value), so that simple operations vectorise.
+// The result's planes: Color, or Gray (the red plane alone) where the operation is known to give grey,
+// opaque pixels for the inputs at hand.
+enum class Planes { Color, Gray };
+
+// Whether the named inputs of a node all read as grey.
+template <size_t N>
+bool inputsReadAsGray(const ResolvedNode& node, const char* const (&names)[N]) {
+  return std::all_of(std::begin(names), std::end(names), [&](const char* name) {
+    return readsAsGray(node.input(name).get());
+  });
+}
+
+// A result computed pixel by pixel from the RGBA values of the inputs named in `names` (unconnected
+// inputs read as `missing`). Rows are read through plain pointers (constant channels from a row filled
+// with their value), so that simple operations vectorise.
 template <size_t N, typename Fn>
 void colorFromInputs(const ResolvedNode& node, NodeComputation& out, const char* const (&names)[N],
-                     const float (&missing)[N], Fn fn) {
+                     const float (&missing)[N], Planes planes, Fn fn) {
   std::array<std::shared_ptr<const NodeImage>, N> inputs;
   std::array<std::array<ChannelReader, 4>, N> readers;
   for (size_t k = 0; k < N; ++k) {
@@ -29,10 +44,12 @@ void colorFromInputs(const ResolvedNode& node, NodeComputation& out, const char*
     for (int c = 0; c < 4; ++c) readers[k][c] = ChannelReader(inputs[k].get(), c, c == 3 ? 1.f : missing[k]);
   }
   const int w = node.width, h = node.height;
-  out.result = node.newResult(4);
+  const int channels = planes == Planes::Gray ? 1 : 4;
+  out.result = node.newResult(channels);
   NodeImage* image = out.result.get();
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     (void)inputs;  // keeps the upstream results alive while the readers point into them
+    const Fn compute = fn;  // on the stack, which no stored pixel can alias: its values stay in registers
     std::array<std::array<std::vector<float>, 4>, N> constantRows;
     for (int y = y0; y < y1; ++y) {
       const size_t offset = static_cast<size_t>(y) * w;
@@ -46,13 +63,21 @@ void colorFromInputs(const ResolvedNode& node, NodeComputation& out, const char*
           if (constantRows[k][c].empty()) constantRows[k][c].assign(w, readers[k][c].constant());
           rows[k][c] = constantRows[k][c].data();
         }
-      float* planes[4] = {image->plane(0) + offset, image->plane(1) + offset, image->plane(2) + offset,
-                          image->plane(3) + offset};
-      for (int x = 0; x < w; ++x) {
+      auto pixel = [&](int x) {
         std::array<Rgba, N> px;
         for (size_t k = 0; k < N; ++k)
           for (int c = 0; c < 4; ++c) px[k].c[c] = rows[k][c][x];
-        Rgba r = fn(px);
+        return compute(px);
+      };
+      if (channels == 1) {
+        float* plane = image->plane(0) + offset;
+        for (int x = 0; x < w; ++x) plane[x] = pixel(x).c[0];
+        continue;
+      }
+      float* planes[4] = {image->plane(0) + offset, image->plane(1) + offset, image->plane(2) + offset,
+                          image->plane(3) + offset};
+      for (int x = 0; x < w; ++x) {
+        const Rgba r = pixel(x);
         for (int c = 0; c < 4; ++c) planes[c][x] = r.c[c];
       }
     }
@@ -79,7 +104,10 @@ template <int Mode>
 void blendWith(const ResolvedNode& node, NodeComputation& out, float opacity) {
   static const char* const names[] = {"foreground", "background", "mask"};
   const float missing[] = {0.f, 0.f, 1.f};
-  colorFromInputs(node, out, names, missing, [=](const std::array<Rgba, 3>& p) {
+  // Grey layers give a grey, opaque blend whatever the mask, which is read for its red only.
+  static const char* const layers[] = {"foreground", "background"};
+  const Planes planes = inputsReadAsGray(node, layers) ? Planes::Gray : Planes::Color;
+  colorFromInputs(node, out, names, missing, planes, [=](const std::array<Rgba, 3>& p) {
     const Rgba& f = p[0];
     const Rgba& b = p[1];
     // The mask is grayscale: its red channel (a colour mask gives its red).
@@ -99,55 +127,74 @@ void blendByMode(int mode, const ResolvedNode& node, NodeComputation& out, float
 }
 
 void buildBlend(const ResolvedNode& node, NodeComputation& out) {
-  const int mode = std::clamp(node.i("mode"), 0, 9);
-  const float opacity = clamp01(finiteOr(node.f("opacity"), 1.f));
+  const auto settings = params::blend(node);
+  const int mode = settings.mode;
+  const float opacity = settings.opacity;
   blendByMode(mode, node, out, opacity, std::make_integer_sequence<int, 10>{});
 }
 
 void buildLevels(const ResolvedNode& node, NodeComputation& out) {
-  const float inLow = finiteOr(node.f("inlow"), 0.f), inHigh = finiteOr(node.f("inhigh"), 1.f);
-  const float gamma = std::max(finiteOr(node.f("gamma"), 1.f), 1e-3f);
-  const float outLow = finiteOr(node.f("outlow"), 0.f), outHigh = finiteOr(node.f("outhigh"), 1.f);
-  const float span = std::fabs(inHigh - inLow) < 1e-6f ? 1e-6f : inHigh - inLow;
+  const auto settings = params::levels(node);
+  const float inLow = settings.inLow, span = settings.span, outLow = settings.outLow, outHigh = settings.outHigh;
   static const char* const names[] = {"input"};
   const float missing[] = {0.f};
-  // A gamma of 1 is the common case: t to the power 1 is t.
-  const float exponent = 1.f / gamma;
-  colorFromInputs(node, out, names, missing, [=](const std::array<Rgba, 1>& p) {
-    Rgba r = p[0];
-    for (int c = 0; c < 3; ++c) {
-      float t = clamp01((r.c[c] - inLow) / span);
-      r.c[c] = outLow + (outHigh - outLow) * (exponent == 1.f ? t : std::pow(t, exponent));
-    }
-    return r;
-  });
+  const float exponent = settings.exponent;
+  auto levels = [&](auto curve) {
+    colorFromInputs(node, out, names, missing, Planes::Color, [=](const std::array<Rgba, 1>& p) {
+      Rgba r = p[0];
+      for (int c = 0; c < 3; ++c) {
+        float t = clamp01((r.c[c] - inLow) / span);
+        r.c[c] = outLow + (outHigh - outLow) * curve(t);
+      }
+      return r;
+    });
+  };
+  // A gamma of 1 is the common case: t to the power 1 is t, in a loop that vectorises.
+  if (exponent == 1.f) levels([](float t) { return t; });
+  else levels([exponent](float t) { return std::pow(t, exponent); });
 }
 
 inline float luminance(const Rgba& p) { return 0.2126f * p.c[0] + 0.7152f * p.c[1] + 0.0722f * p.c[2]; }
 
 void buildGradientMap(const ResolvedNode& node, NodeComputation& out) {
-  const int count = std::clamp(node.i("count"), 2, 4);
-  const auto positions = node.f4("positions");
-  const std::array<std::array<float, 4>, 4> colors = {node.f4("color0"), node.f4("color1"), node.f4("color2"),
-                                                      node.f4("color3")};
+  const auto settings = params::gradientMap(node);
+  const int colorCount = settings.count;
+  const auto positions = settings.positions;
+  const auto colors = settings.colors;
   static const char* const names[] = {"input"};
   const float missing[] = {0.f};
-  colorFromInputs(node, out, names, missing, [=](const std::array<Rgba, 1>& p) {
-    float l = luminance(p[0]);
-    Rgba r;
-    int k = 0;
-    while (k + 1 < count && l > positions[k + 1]) ++k;
-    if (l <= positions[0]) k = -1;
-    if (k < 0 || k + 1 >= count) {
-      const auto& c = colors[k < 0 ? 0 : count - 1];
-      for (int ch = 0; ch < 4; ++ch) r.c[ch] = c[ch];
+  // Without branches on the pixel and with the number of colours fixed, so that the loop vectorises:
+  // every segment's colour is worked out and the pixel's own selected.
+  auto map = [&](auto fixedCount) {
+    constexpr int count = decltype(fixedCount)::value;
+    colorFromInputs(node, out, names, missing, Planes::Color, [=](const std::array<Rgba, 1>& p) {
+      const float l = luminance(p[0]);
+      // The segment: the first whose end the luminance does not pass (positions need not be sorted).
+      int k = 0;
+      bool passing = true;
+      for (int j = 1; j < count; ++j) {
+        passing = passing && l > positions[j];
+        k += passing;
+      }
+      // At or below the first position the first colour; past the last segment the last colour.
+      const bool below = l <= positions[0];
+      Rgba r;
+      for (int ch = 0; ch < 4; ++ch) r.c[ch] = below ? colors[0][ch] : colors[count - 1][ch];
+      for (int j = 0; j + 1 < count; ++j) {
+        const float span = positions[j + 1] - positions[j];
+        const float t = span > 1e-6f ? clamp01((l - positions[j]) / span) : 1.f;
+        const bool inside = !below && k == j;
+        for (int ch = 0; ch < 4; ++ch) {
+          const float blended = colors[j][ch] + (colors[j + 1][ch] - colors[j][ch]) * t;
+          r.c[ch] = inside ? blended : r.c[ch];
+        }
+      }
       return r;
-    }
-    float span = positions[k + 1] - positions[k];
-    float t = span > 1e-6f ? clamp01((l - positions[k]) / span) : 1.f;
-    for (int ch = 0; ch < 4; ++ch) r.c[ch] = colors[k][ch] + (colors[k + 1][ch] - colors[k][ch]) * t;
-    return r;
-  });
+    });
+  };
+  if (colorCount == 2) map(std::integral_constant<int, 2>{});
+  else if (colorCount == 3) map(std::integral_constant<int, 3>{});
+  else map(std::integral_constant<int, 4>{});
 }
 
 float hueToRgb(float p, float q, float t) {
@@ -159,12 +206,13 @@ float hueToRgb(float p, float q, float t) {
 }
 
 void buildHsl(const ResolvedNode& node, NodeComputation& out) {
-  const float hueShift = finiteOr(node.f("hue"), 0.f);
-  const float saturation = std::max(finiteOr(node.f("saturation"), 1.f), 0.f);
-  const float lightness = finiteOr(node.f("lightness"), 0.f);
+  const auto settings = params::hsl(node);
+  const float hueShift = settings.hueShift, saturation = settings.saturation, lightness = settings.lightness;
   static const char* const names[] = {"input"};
   const float missing[] = {0.f};
-  colorFromInputs(node, out, names, missing, [=](const std::array<Rgba, 1>& p) {
+  // A grey input has no saturation to shift or scale: it stays grey.
+  const Planes planes = inputsReadAsGray(node, names) ? Planes::Gray : Planes::Color;
+  colorFromInputs(node, out, names, missing, planes, [=](const std::array<Rgba, 1>& p) {
     float r = clamp01(p[0].c[0]), g = clamp01(p[0].c[1]), b = clamp01(p[0].c[2]);
     float mx = std::max({r, g, b}), mn = std::min({r, g, b});
     float l = (mx + mn) * 0.5f, h = 0.f, s = 0.f;
@@ -197,7 +245,7 @@ void buildHsl(const ResolvedNode& node, NodeComputation& out) {
 void buildInvert(const ResolvedNode& node, NodeComputation& out) {
   static const char* const names[] = {"input"};
   const float missing[] = {0.f};
-  colorFromInputs(node, out, names, missing, [](const std::array<Rgba, 1>& p) {
+  colorFromInputs(node, out, names, missing, Planes::Color, [](const std::array<Rgba, 1>& p) {
     Rgba r = p[0];
     for (int c = 0; c < 3; ++c) r.c[c] = 1.f - r.c[c];
     return r;
@@ -205,14 +253,14 @@ void buildInvert(const ResolvedNode& node, NodeComputation& out) {
 }
 
 void buildMerge(const ResolvedNode& node, NodeComputation& out) {
-  const auto defaults = node.f4("defaults");
+  const auto defaults = params::merge(node).defaults;
   static const char* const names[] = {"red", "green", "blue", "alpha"};
   std::array<std::shared_ptr<const NodeImage>, 4> inputs;
   std::array<ChannelReader, 4> readers;
   for (int k = 0; k < 4; ++k) {
     inputs[k] = node.input(names[k]);
     // Each channel takes the red (grayscale value) of its input.
-    readers[k] = ChannelReader(inputs[k].get(), 0, finiteOr(defaults[k], 0.f));
+    readers[k] = ChannelReader(inputs[k].get(), 0, defaults[k]);
   }
   const int w = node.width, h = node.height;
   out.result = node.newResult(4);
@@ -237,9 +285,10 @@ void grayFromInput(const ResolvedNode& node, NodeComputation& out, Fn fn) {
   float* plane = out.result->plane(0);
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     (void)input;
+    const Fn value = fn;  // on the stack, which no stored pixel can alias: its values stay in registers
     for (size_t i = static_cast<size_t>(y0) * w; i < static_cast<size_t>(y1) * w; ++i) {
       Rgba p{{readers[0][i], readers[1][i], readers[2][i], readers[3][i]}};
-      plane[i] = fn(p);
+      plane[i] = value(p);
     }
   }));
 }
@@ -249,7 +298,7 @@ void buildGrayscale(const ResolvedNode& node, NodeComputation& out) {
 }
 
 void buildChannel(const ResolvedNode& node, NodeComputation& out) {
-  const int channel = std::clamp(node.i("channel"), 0, 3);
+  const int channel = params::channel(node);
   grayFromInput(node, out, [channel](const Rgba& p) { return p.c[channel]; });
 }
 

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "operation.h"
+#include "opparams.h"
 #include "sampling.h"
 
 namespace mvn::engine {
 
 namespace {
 
-inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 inline float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 
 // The height as one plane of the node's size: a grayscale input as it is; a colour input's luminance,
@@ -32,9 +32,8 @@ std::shared_ptr<const NodeImage> heightOf(const ResolvedNode& node, NodeComputat
 
 void buildNormal(const ResolvedNode& node, NodeComputation& out) {
   const int w = node.width, h = node.height;
-  // Slopes are measured per unit of uv, so the look does not change with the resolution.
-  const float strength = finiteOr(node.f("intensity"), 1.f) / 16.f;
-  const float greenSign = node.i("format") == 1 ? -1.f : 1.f;  // 1: DirectX, green down
+  const auto settings = params::normal(node);
+  const float strength = settings.strength, greenSign = settings.greenSign;
   auto height = heightOf(node, out);
   out.result = node.newResult(4);
   NodeImage* image = out.result.get();
@@ -65,28 +64,27 @@ void buildNormal(const ResolvedNode& node, NodeComputation& out) {
   }));
 }
 
+// One tap of ambient occlusion along a run of pixels: where the tap's height rises above the centre's,
+// the horizon becomes the sine of its elevation if that is steeper. Square roots and divisions bound
+// it, so it is also built for AVX2 (chosen when the processor has it): eight lanes instead of four,
+// and the same results, since neither multiplies and adds fuse nor anything is reordered.
+__attribute__((target_clones("avx2", "default"))) void raiseHorizon(const float* __restrict source,
+                                                                      const float* __restrict centre,
+                                                                      float* __restrict horizon, int count,
+                                                                      float distance2) {
+  for (int x = 0; x < count; ++x) {
+    float rise = (source[x] - centre[x]) * params::OcclusionHeightScale;
+    float sine = rise / std::sqrt(rise * rise + distance2);
+    horizon[x] = rise > 0.f ? std::max(horizon[x], sine) : horizon[x];
+  }
+}
+
 void buildAmbientOcclusion(const ResolvedNode& node, NodeComputation& out) {
   const int w = node.width, h = node.height;
-  const float radius = std::clamp(finiteOr(node.f("radius"), 0.05f), 0.f, 0.5f);
-  const float intensity = std::max(finiteOr(node.f("intensity"), 1.f), 0.f);
-  constexpr int Directions = 8, Steps = 4;
-  // Heights are taken as a tenth of the image's width at full value.
-  constexpr float HeightScale = 0.1f;
-  struct Tap {
-    int dx, dy;
-    float distance;
-  };
-  std::vector<Tap> taps;
-  for (int d = 0; d < Directions; ++d) {
-    float angle = 6.28318530718f * (d + 0.5f) / Directions;
-    for (int s = 1; s <= Steps; ++s) {
-      float r = radius * s / Steps;
-      int dx = static_cast<int>(std::lround(std::cos(angle) * r * w));
-      int dy = static_cast<int>(std::lround(std::sin(angle) * r * h));
-      if (dx == 0 && dy == 0) continue;
-      taps.push_back({dx, dy, std::max(r, 1e-6f)});
-    }
-  }
+  const auto settings = params::ambientOcclusion(node);
+  const float intensity = settings.intensity;
+  const std::vector<params::OcclusionTap> taps = settings.taps;
+  constexpr int Directions = params::OcclusionDirections, Steps = params::OcclusionSteps;
   auto height = heightOf(node, out);
   out.result = node.newResult(1);
   float* result = out.result->plane(0);
@@ -105,19 +103,12 @@ void buildAmbientOcclusion(const ResolvedNode& node, NodeComputation& out) {
         for (int s = 0; s < Steps; ++s) {
           size_t k = static_cast<size_t>(d) * Steps + s;
           if (k >= taps.size()) break;
-          const Tap& t = taps[k];
+          const params::OcclusionTap& t = taps[k];
           const float* row = hp + static_cast<size_t>(wrapY(y + t.dy)) * w;
           const float distance2 = t.distance * t.distance;
           const int shift = wrapIndex(t.dx, w);
-          auto run = [&](int x0, int x1, const float* source) {
-            for (int x = x0; x < x1; ++x) {
-              float rise = (source[x] - centre[x]) * HeightScale;
-              float sine = rise / std::sqrt(rise * rise + distance2);
-              horizon[x] = rise > 0.f ? std::max(horizon[x], sine) : horizon[x];
-            }
-          };
-          run(0, w - shift, row + shift);
-          run(w - shift, w, row + shift - w);
+          raiseHorizon(row + shift, centre, horizon.data(), w - shift, distance2);
+          raiseHorizon(row, centre + (w - shift), horizon.data() + (w - shift), shift, distance2);
         }
         for (int x = 0; x < w; ++x) occlusion[x] += horizon[x];
       }
@@ -129,9 +120,9 @@ void buildAmbientOcclusion(const ResolvedNode& node, NodeComputation& out) {
 
 void buildCurvature(const ResolvedNode& node, NodeComputation& out) {
   const int w = node.width, h = node.height;
-  const float intensity = finiteOr(node.f("intensity"), 1.f);
-  // Neighbours a 512th of the image away, so the result looks alike at every resolution.
-  const int step = std::max(1, w / 512);
+  const auto settings = params::curvature(node);
+  const float intensity = settings.intensity;
+  const int step = settings.step;
   auto height = heightOf(node, out);
   out.result = node.newResult(1);
   float* result = out.result->plane(0);

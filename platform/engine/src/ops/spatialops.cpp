@@ -2,16 +2,16 @@
 // Every lookup wraps around the image, so tiling inputs stay tiling.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "grayinputs.h"
 #include "operation.h"
+#include "opparams.h"
 #include "sampling.h"
 
 namespace mvn::engine {
 
 namespace {
-
-constexpr float TwoPi = 6.28318530718f;
-inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 std::array<ChannelReader, 4> colorReaders(const NodeImage* input) {
   std::array<ChannelReader, 4> readers;
@@ -44,9 +44,7 @@ void boxBlurLine(float* line, size_t stride, int n, int radius, std::vector<floa
 
 void buildBlur(const ResolvedNode& node, NodeComputation& out) {
   const int w = node.width, h = node.height;
-  const float radius = std::max(finiteOr(node.f("radius"), 0.01f), 0.f) * static_cast<float>(w);
-  // Three box passes of radius r approximate a gaussian of deviation about r.
-  const int box = std::min(static_cast<int>(std::lround(radius * 0.58f)), std::max(w, h));
+  const int box = params::blurBox(node);
   auto input = node.input("input");
   const auto readers = colorReaders(input.get());
   out.result = node.newResult(4);
@@ -76,42 +74,43 @@ void buildBlur(const ResolvedNode& node, NodeComputation& out) {
   out.phases.push_back(std::move(vertical));
 }
 
-// A colour result whose pixel (u, v) samples the input at map(u, v, index).
+// The input resampled: pixel (u, v) of the result samples the input at map(u, v, index). A grey input
+// gives a grayscale result.
 template <typename Map>
 void resample(const ResolvedNode& node, NodeComputation& out, std::shared_ptr<const NodeImage> input, bool wrap,
               Map map) {
   const int w = node.width, h = node.height;
   const auto readers = colorReaders(input.get());
-  out.result = node.newResult(4);
+  const int channels = readsAsGray(input.get()) ? 1 : 4;
+  out.result = node.newResult(channels);
   NodeImage* image = out.result.get();
-  // Channels reading the same plane (a grey input's red, green and blue) are sampled once.
-  std::array<int, 4> sameAs{};
-  for (int c = 0; c < 4; ++c) {
-    sameAs[c] = c;
-    for (int k = 0; k < c; ++k)
-      if (readers[c].plane() && readers[k].plane() == readers[c].plane()) sameAs[c] = std::min(sameAs[c], k);
-  }
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
     const BilinearGrid grid(w, h);
-    float* planes[4] = {image->plane(0), image->plane(1), image->plane(2), image->plane(3)};
+    const Map move = map;  // on the stack, which no stored pixel can alias: its values stay in registers
+    auto taps = std::make_unique<BilinearRun>();
+    float us[BilinearRun::Run], vs[BilinearRun::Run];
     for (int y = y0; y < y1; ++y)
-      for (int x = 0; x < w; ++x) {
-        size_t i = static_cast<size_t>(y) * w + x;
-        float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
-        map(u, v, i);
-        const BilinearTap tap = bilinearTap(grid, u, v, wrap);
-        for (int c = 0; c < 4; ++c) {
-          if (sameAs[c] != c) planes[c][i] = planes[sameAs[c]][i];
-          else planes[c][i] = readers[c].plane() ? tap.sample(readers[c].plane()) : readers[c].constant();
+      for (int x0 = 0; x0 < w; x0 += BilinearRun::Run) {
+        const int count = std::min(BilinearRun::Run, w - x0);
+        const size_t first = static_cast<size_t>(y) * w + x0;
+        for (int k = 0; k < count; ++k) {
+          us[k] = (x0 + k + 0.5f) / w;
+          vs[k] = (y + 0.5f) / h;
+          move(us[k], vs[k], first + k);
+        }
+        taps->compute(grid, us, vs, count, wrap);
+        for (int c = 0; c < channels; ++c) {
+          float* row = image->plane(c) + first;
+          if (readers[c].plane()) taps->sample(readers[c].plane(), row);
+          else std::fill(row, row + count, readers[c].constant());
         }
       }
   }));
 }
 
 void buildWarp(const ResolvedNode& node, NodeComputation& out) {
-  const float angle = finiteOr(node.f("angle"), 0.f) * TwoPi;
-  const float amount = finiteOr(node.f("amount"), 0.05f);
-  const float dx = std::cos(angle) * amount, dy = std::sin(angle) * amount;
+  const auto shift = params::warp(node);
+  const float dx = shift.dx, dy = shift.dy;
   auto intensity = node.input("intensity");
   ChannelReader strength(intensity.get(), 0, 0.f);
   resample(node, out, node.input("input"), true,
@@ -124,7 +123,7 @@ void buildWarp(const ResolvedNode& node, NodeComputation& out) {
 }
 
 void buildVectorWarp(const ResolvedNode& node, NodeComputation& out) {
-  const float amount = finiteOr(node.f("amount"), 0.05f);
+  const float amount = params::vectorWarpAmount(node);
   auto vector = node.input("vector");
   ChannelReader vx(vector.get(), 0, 0.5f), vy(vector.get(), 1, 0.5f);
   resample(node, out, node.input("input"), true,
@@ -136,27 +135,21 @@ void buildVectorWarp(const ResolvedNode& node, NodeComputation& out) {
 }
 
 void buildTransform(const ResolvedNode& node, NodeComputation& out) {
-  const auto offset = node.f4("offset");
-  const auto scale = node.f4("scale");
-  const float rotation = finiteOr(node.f("rotation"), 0.f) * TwoPi;
-  const float c = std::cos(rotation), s = std::sin(rotation);
-  const float ox = finiteOr(offset[0], 0.f), oy = finiteOr(offset[1], 0.f);
-  const float sx = finiteOr(scale[0], 1.f), sy = finiteOr(scale[1], 1.f);
-  const bool wrap = node.i("tile") != 0;
-  resample(node, out, node.input("input"), wrap,
-           [=](float& u, float& v, size_t) {
+  const auto t = params::transform(node);
+  resample(node, out, node.input("input"), t.wrap,
+           [t](float& u, float& v, size_t) {
              // The inverse of: scale down by `scale`, rotate, then move by `offset`, about the centre.
-             float x = u - 0.5f - ox, y = v - 0.5f - oy;
-             float rx = c * x + s * y, ry = -s * x + c * y;
-             u = rx * sx + 0.5f;
-             v = ry * sy + 0.5f;
+             float x = u - 0.5f - t.ox, y = v - 0.5f - t.oy;
+             float rx = t.c * x + t.s * y, ry = -t.s * x + t.c * y;
+             u = rx * t.sx + 0.5f;
+             v = ry * t.sy + 0.5f;
            });
 }
 
 void buildImage(const ResolvedNode& node, NodeComputation& out) {
   const int w = node.width, h = node.height;
   const auto source = node.image("image");
-  const auto fallback = node.f4("fallback");
+  const auto fallback = params::imageFallback(node);
   out.result = node.newResult(4);
   NodeImage* image = out.result.get();
   out.phases.push_back(rowPhase(w, h, [=](int y0, int y1) {
@@ -165,7 +158,7 @@ void buildImage(const ResolvedNode& node, NodeComputation& out) {
       for (int x = 0; x < w; ++x) {
         size_t i = static_cast<size_t>(y) * w + x;
         if (!source) {
-          for (int c = 0; c < 4; ++c) image->plane(c)[i] = finiteOr(fallback[c], 0.f);
+          for (int c = 0; c < 4; ++c) image->plane(c)[i] = fallback[c];
           continue;
         }
         const BilinearTap tap = bilinearTap(grid, (x + 0.5f) / w, (y + 0.5f) / h, true);

@@ -93,6 +93,13 @@ bool writeImageFile(const std::string& path, const std::string& format, unsigned
     spec.attribute("CompressionQuality", 100);
     spec.attribute("jpeg:subsampling", "4:4:4");
   }
+  // PNG stays lossless but is compressed for speed: the fastest zlib level and one cheap row filter
+  // (each row against the row above) write several times faster than the defaults, for a file about a
+  // quarter larger. Cache files are written at every result.
+  if (format == "png") {
+    spec.attribute("png:compressionLevel", 1);
+    spec.attribute("png:filter", 32);
+  }
   // No time stamp (EXR and TIFF would get the current time): the same pixels give the same bytes.
   spec.attribute("DateTime", "");
   // Encoded first, then written through an exclusively created temporary renamed into place: a failed

@@ -26,8 +26,7 @@ MTexture::~MTexture() = default;
 MStatus MTexture::update(const void* pixelData, bool generateMipMaps, unsigned int rowPitch) {
   if (!pixelData) return MStatus::kInvalidParameter;
   if (rowPitch != 0 && rowPitch < mData->levelRowBytes(0)) return MStatus::kInvalidParameter;
-  mData->setLevel0(pixelData, rowPitch);
-  if (generateMipMaps) mData->generateMipmaps();
+  mData->replaceLevel0(pixelData, rowPitch, generateMipMaps);
   return MStatus::kSuccess;
 }
 
@@ -62,7 +61,7 @@ void MTexture::setHasAlpha(bool value) { mData->hasAlpha = value; }
 void* MTexture::rawData(int& rowPitch, int& slicePitch, unsigned int mipLevel, unsigned int layerIndex) const {
   rowPitch = slicePitch = 0;
   if (layerIndex != 0 || mipLevel >= mData->levels.size()) return nullptr;
-  const std::vector<uint8_t>& level = mData->levels[mipLevel];
+  const mimpl::render::TexelBuffer& level = mData->levels[mipLevel];
   auto* copy = new uint8_t[level.size()];
   std::memcpy(copy, level.data(), level.size());
   rowPitch = static_cast<int>(mData->levelRowBytes(mipLevel));

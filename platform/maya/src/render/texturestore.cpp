@@ -43,8 +43,7 @@ MTexture* TextureStore::create(const MString& name, const MHWRender::MTextureDes
   data->desc.fBytesPerSlice = data->desc.fBytesPerRow * desc.fHeight;
   for (unsigned int level = 0; level < data->desc.fMipmaps; ++level)
     data->levels.emplace_back(data->levelRowBytes(level) * data->levelHeight(level), 0);
-  data->setLevel0(pixels, desc.fBytesPerRow);
-  if (generateMipmaps) data->generateMipmaps();
+  data->replaceLevel0(pixels, desc.fBytesPerRow, generateMipmaps);
   mTextures.push_back(std::make_unique<MTexture>(std::move(data)));
   return mTextures.back().get();
 }

@@ -136,9 +136,14 @@ Engine::Context::Context(Engine& engine, RenderCallbacks* callbacks) : mEngine(e
   MorvaneContextData engineData;
   static_assert(sizeof(engineData) == sizeof(data), "context data");
   std::memcpy(&engineData, &data, sizeof(data));
-  int res = engine.call<DynLoad::Func_morvaneContextInitImpl>(&mContext, &engineData, DynLoad::RequiredApiVersion,
-                                                              engine.getVersion().platformApiEnum);
-  MORVANE_ASSERT(res==0);
+  // An engine may be unable to make a context on this machine (a GPU engine without a driver): that is
+  // outside input, and the binding then has no context, links nothing and computes nothing.
+  const int res = engine.call<DynLoad::Func_morvaneContextInitImpl>(&mContext, &engineData, DynLoad::RequiredApiVersion,
+                                                                    engine.getVersion().platformApiEnum);
+  if (res != 0 || mContext == nullptr) {
+    mContext = nullptr;
+    return;
+  }
 
   auto setCallback = [this](UInt type, auto function) {
     const int result = mEngine.call<DynLoad::Func_morvaneContextSetCallback>(
@@ -158,6 +163,7 @@ Engine::Context::Context(Engine& engine, RenderCallbacks* callbacks) : mEngine(e
 }
 
 Engine::Context::~Context() {
+  if (mContext == nullptr) return;
   const int res = mEngine.call<DynLoad::Func_morvaneContextRelease>(mContext);
   MORVANE_ASSERT(res==0);
 }
@@ -325,6 +331,7 @@ bool Engine::link(RenderCallbacks* callbacks, LinkGraphs& graphs) {
   MORVANE_ASSERT(res==0);
 
   createContext(callbacks);
+  if (getContext() == nullptr) return false;
   MorvaneResources resources;
   {
     std::lock_guard<std::mutex> lock(mHandleMutex);
@@ -427,7 +434,7 @@ void Engine::stop() {
 }
 
 void Engine::restoreRenderStates() {
-  if (!mContextInstance) return;
+  if (getContext() == nullptr) return;
   const int res = call<DynLoad::Func_morvaneContextRestoreStates>(mContextInstance->get());
   MORVANE_ASSERT(res==0);
 }

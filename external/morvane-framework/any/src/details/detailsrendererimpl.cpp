@@ -18,6 +18,7 @@ namespace Details {
 RendererImpl::RendererImpl(const RenderOptions& options, void* engineLibrary) : mEngine(options, engineLibrary) {}
 
 RendererImpl::~RendererImpl() {
+  mSupersedeWatch.stop();
   {
     Sync::unique_lock lock(mMutex);
     RenderJob* current = mCurrentJob.load();
@@ -57,6 +58,9 @@ UInt RendererImpl::run(UInt runFlags, std::size_t userData) {
     return 0;
   }
   RenderJob* newJob = mRenderJobs.back();
+  const SupersedeWatch::Clock::time_point now = SupersedeWatch::Clock::now();
+  mSupersedeWatch.noteRun(now);
+  RenderJob* const superseded = supersededComputation(*newJob, runFlags);
 
   RenderJob* firstCancelable = nullptr;
   RenderJob* tail = nullptr;
@@ -84,6 +88,11 @@ UInt RendererImpl::run(UInt runFlags, std::size_t userData) {
 
   Sync::unique_lock lock(mMutex);
   if (mCurrentJob.load() == nullptr && toActivate->getState() == RenderJob::State_Pending) mCurrentJob.store(toActivate);
+  if (superseded != nullptr && mCurrentJob.load() == superseded) {
+    mSupersededJob = superseded;
+    mSupersedingJob = newJob;
+    mSupersedeWatch.arm(now + mSupersedeWatch.quietDelay());
+  }
   mHold.store(mHold.load() && (runFlags & RunFlag_NoWait) != 0);
   if (mHold.load())
     lock.unlock();
@@ -137,6 +146,35 @@ RenderJob* RendererImpl::requeueCanceled(RenderJob* newJob, RenderJob* firstCanc
   MORVANE_ASSERT(prevdupjob!=nullptr);
   newJob->activate(prevdupjob);
   return firstDuplicate;
+}
+
+RenderJob* RendererImpl::supersededComputation(const RenderJob& newJob, UInt runFlags) const {
+  constexpr UInt LeftAloneAndSuperseded = RunFlag_Supersede | RunFlag_KeepComputing;
+  RenderJob* const computing = mCurrentJob.load();
+  if ((runFlags & LeftAloneAndSuperseded) != LeftAloneAndSuperseded || computing == nullptr) return nullptr;
+  OutputsFilter filter;
+  newJob.fill(filter);
+  bool computed = false;
+  for (RenderJob* job = computing; job != nullptr && job->getState() == RenderJob::State_Computing;
+       job = job->getNextJob()) {
+    if (!job->isCanceled() && !job->isCoveredBy(filter)) return nullptr;
+    computed = true;
+  }
+  return computed ? computing : nullptr;
+}
+
+void RendererImpl::stopSupersededComputation(RendererImpl* renderer) { renderer->cancelSupersededComputation(); }
+
+void RendererImpl::cancelSupersededComputation() {
+  RenderJob* const stale = mSupersededJob;
+  if (stale == nullptr || mCurrentJob.load() != stale || mHold.load() || mSupersedingJob->isCanceled()) return;
+  bool marked = false;
+  for (RenderJob* job = stale; job != nullptr && job != mSupersedingJob && job->getState() == RenderJob::State_Computing;
+       job = job->getNextJob())
+    marked = job->cancel(false) || marked;
+  if (!marked) return;
+  mCancelPending.store(true);
+  stopComputation();
 }
 
 bool RendererImpl::cancel(UInt runUid) {
@@ -209,6 +247,7 @@ bool RendererImpl::switchEngineLibrary(void* engineLibrary) {
 void RendererImpl::purgeDoneJobs() {
   // The render loop still reads the jobs from its current one on; only those before it may go.
   Sync::unique_lock lock(mMutex);
+  mSupersedeWatch.disarm();
   const RenderJob* current = mCurrentJob.load();
   while (!mRenderJobs.empty() && mRenderJobs.front() != current &&
          mRenderJobs.front()->getState() == RenderJob::State_Done) {
@@ -284,7 +323,10 @@ void RendererImpl::renderLoop(bool waitForWork) {
       // A job chained after the batch while it was processed must not be lost.
       if (next == nullptr && batchLast != nullptr) next = batchLast->getNextJob();
       MORVANE_ASSERT(mCurrentJob.load()!=nullptr);
-      if (next != mCurrentJob.load()) mCurrentJob.store(next);
+      if (next != mCurrentJob.load()) {
+        mCurrentJob.store(next);
+        mSupersedeWatch.disarm();
+      }
       continue;
     }
     if (mExitRender.load()) {

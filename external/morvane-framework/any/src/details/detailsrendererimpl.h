@@ -4,6 +4,7 @@
 
 #include "details/detailsengine.h"
 #include "details/detailsstates.h"
+#include "details/detailssupersedewatch.h"
 #include "details/detailssync.h"
 #include "morvane/framework/callbacks.h"
 #include "morvane/framework/engineversion.h"
@@ -70,6 +71,13 @@ private:
   void exitRender();
   // Re-queues the work canceled from `firstCancelable` on; returns the job to activate after the tail.
   RenderJob* requeueCanceled(RenderJob* newJob, RenderJob* firstCancelable, UInt runFlags);
+  // Client, before `newJob` is activated: the job computed now when the run leaves it alone although
+  // `newJob` asks for every output of it (and of the jobs computed with it), or null.
+  RenderJob* supersededComputation(const RenderJob& newJob, UInt runFlags) const;
+  // The supersede watch's expiry, with mMutex held: cancels and stops the computation it was armed for
+  // when that is still under way and the job that supersedes it still live.
+  static void stopSupersededComputation(RendererImpl* renderer);
+  void cancelSupersededComputation();
   // Hands every image result still queued on the known instances back to the engine.
   void releaseEngineResults();
   // Cancels and destroys the jobs still in set-up at the back of the queue (never run).
@@ -93,6 +101,11 @@ private:
   Sync::thread mThread;
   RenderCallbacks* mCallbacks = nullptr;
   UInt mJobCounter = 0;
+  // Armed by a run whose new job supersedes the computation it leaves alone; disarmed when the render
+  // loop moves on and when finished jobs are deleted. The two jobs are guarded by mMutex.
+  SupersedeWatch mSupersedeWatch{mMutex, &RendererImpl::stopSupersededComputation, this};
+  RenderJob* mSupersededJob = nullptr;
+  RenderJob* mSupersedingJob = nullptr;
 };
 
 }  // namespace Details

@@ -62,6 +62,11 @@ void RenderJob::fill(OutputsFilter& filter) const {
   for (const auto& record : mRenderPushIOs) record->fill(filter);
 }
 
+bool RenderJob::isCoveredBy(const OutputsFilter& filter) const {
+  return std::all_of(mRenderPushIOs.begin(), mRenderPushIOs.end(),
+                     [&filter](const UniquePtr<RenderPushIO>& record) { return record->isCoveredBy(filter); });
+}
+
 void RenderJob::takeLeftoverDeltas(DuplicateJob& dup) {
   for (const auto& leftover : dup.takeLeftovers()) {
     PushedInstance* target = nullptr;

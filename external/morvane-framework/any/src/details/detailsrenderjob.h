@@ -58,6 +58,8 @@ public:
   bool cancel(bool withFollowers);
   void registerDuplicates(DuplicateJob& dup) const;
   void fill(OutputsFilter& filter) const;
+  // Whether `filter` holds every output this job asks for.
+  bool isCoveredBy(const OutputsFilter& filter) const;
   // Client: the changes of canceled work that no duplicate carries are sent with this job, before its own.
   void takeLeftoverDeltas(DuplicateJob& dup);
   void setGraphStates(const GraphStates& states) { mGraphStates = states; }

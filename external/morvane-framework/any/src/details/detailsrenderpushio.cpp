@@ -76,6 +76,16 @@ void RenderPushIO::fill(OutputsFilter& filter) const {
   }
 }
 
+bool RenderPushIO::isCoveredBy(const OutputsFilter& filter) const {
+  for (const auto& pushed : mInstances) {
+    const auto entry = filter.find(pushed->mInstanceUid);
+    for (const OutputRequest& request : pushed->mOutputs)
+      if (entry == filter.end() || !std::binary_search(entry->second.begin(), entry->second.end(), request.mIndex))
+        return false;
+  }
+  return true;
+}
+
 bool RenderPushIO::hasPendingOutputs() const {
   for (const auto& pushed : mInstances)
     for (const OutputRequest& request : pushed->mOutputs)

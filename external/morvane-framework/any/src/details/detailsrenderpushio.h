@@ -66,6 +66,8 @@ public:
   // Client: adds an instance's input changes with no output to compute.
   void pushInputsOnly(const GraphStatePtr& state, UInt instanceUid, const DeltaState& delta);
   void fill(OutputsFilter& filter) const;
+  // Whether `filter` holds every output this record asks for.
+  bool isCoveredBy(const OutputsFilter& filter) const;
   bool hasPendingOutputs() const;
   void cancel();
   // Client: hands every pushed instance's delta to `dup`.

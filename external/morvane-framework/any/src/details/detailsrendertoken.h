@@ -23,7 +23,7 @@ public:
   void setResult(RenderResultBase* result);
   // Client: takes the stored result (the caller owns it); null when none or when it is stale.
   RenderResultBase* takeResult();
-  // Client: one live request fewer.
+  // Under the renderer's mutex (client, or the supersede watch): one live request fewer.
   void canceled();
   // Client: one queue entry and one live request more.
   void addRequest();
@@ -39,13 +39,14 @@ public:
 
   bool isComputed() const { return mComputed.load(std::memory_order_acquire); }
   std::size_t getPushCount() const { return mPushCount; }
-  std::size_t getRenderCount() const { return mRenderCount; }
+  std::size_t getRenderCount() const { return mRenderCount.load(); }
 
 protected:
   std::atomic<RenderResultBase*> mRenderResult{nullptr};
   std::atomic<bool> mComputed{false};
   std::size_t mPushCount = 1;
-  std::size_t mRenderCount = 1;
+  // Atomic: the renderer's supersede watch cancels stale computations from its own thread.
+  std::atomic<std::size_t> mRenderCount{1};
 };
 
 }  // namespace Details

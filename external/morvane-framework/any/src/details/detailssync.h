@@ -124,11 +124,11 @@ public:
       report += stallDelay();
     }
   }
-
-private:
-  // False when the time came without a signal.
+  // The mutex must be locked by the caller. Waits for a signal until `time`; false when the time came
+  // without one.
   bool waitUntil(mutex& lockedMutex, std::chrono::steady_clock::time_point time);
 
+private:
   pthread_cond_t mCondition;
 };
 
