@@ -221,6 +221,33 @@ float* allocateFloats(std::size_t count) {
   return static_cast<float*>(data);
 }
 
+// The float memory conversions write into: one block for every buffer, grown to the largest image
+// converted, so that each update reuses memory already mapped and the plug-in holds one float copy
+// however many output nodes a scene has.
+class ConversionMemory {
+public:
+  float* reserve(std::size_t count) {
+    if (count > mCount) {
+      mData.reset();  // before the new one, so two never exist at once
+      mData.reset(allocateFloats(count));
+      mCount = mData ? count : 0;
+    }
+    return mData.get();
+  }
+
+private:
+  struct Release {
+    void operator()(float* data) const { std::free(data); }
+  };
+  std::unique_ptr<float[], Release> mData;
+  std::size_t mCount = 0;
+};
+
+ConversionMemory& conversionMemory() {
+  static ConversionMemory memory;
+  return memory;
+}
+
 }  // namespace
 
 unsigned int bytesPerComponent(unsigned int format) {
@@ -300,19 +327,11 @@ void ImageBuffer::fillRgbaFloat(float* rgba) const {
     convertImage<std::uint8_t>(*this, rgba);
 }
 
-void ImageBuffer::ReleaseFloats::operator()(float* data) const { std::free(data); }
-
 const float* ImageBuffer::toRgbaFloat() {
   if (mPixels.empty()) return nullptr;
-  const std::size_t count = static_cast<std::size_t>(mWidth) * mHeight * 4;
-  if (count != mRgbaFloatCount) {
-    mRgbaFloat.reset();  // before the new one, so two never exist at once
-    mRgbaFloat.reset(allocateFloats(count));
-    mRgbaFloatCount = mRgbaFloat ? count : 0;
-    if (!mRgbaFloat) return nullptr;
-  }
-  fillRgbaFloat(mRgbaFloat.get());
-  return mRgbaFloat.get();
+  float* rgba = conversionMemory().reserve(static_cast<std::size_t>(mWidth) * mHeight * 4);
+  if (rgba != nullptr) fillRgbaFloat(rgba);
+  return rgba;
 }
 
 bool ImageBuffer::writeImageFile(const MString& path) const {

@@ -34,13 +34,13 @@ public:
   void copyFrom(const void* source);
   // Colour and alpha at (u, v) in [0, 1], rows from the top; nothing written without pixels.
   void sample(float u, float v, float colour[3], float& alpha) const;
-  // width x height RGBA floats, rows from the top, in memory the buffer keeps for the next conversion
-  // of the same size (valid until then); null without pixels.
+  // width x height RGBA floats, rows from the top, in conversion memory that every buffer shares (viewport
+  // work runs on the main thread) and that stays valid until the next conversion; null without pixels.
   const float* toRgbaFloat();
   // A float RGBA texture of the image from Viewport 2.0's texture manager; null without one.
   MHWRender::MTexture* createViewportTexture(const MString& textureName);
-  // Uploads the image into a texture of its size, mipmaps generated; the float conversion goes through
-  // memory kept for the next update of the same size. False without pixels or texture.
+  // Uploads the image into a texture of its size, mipmaps generated, converted through the shared
+  // conversion memory. False without pixels or texture.
   bool updateViewportTexture(MHWRender::MTexture* texture);
   // Written through MImage (bytes, or floats for high-depth images) into a temporary file renamed over
   // `path`.
@@ -68,12 +68,6 @@ private:
   std::uint8_t mSwizzle = IdentitySwizzle;
   std::vector<unsigned char> mPixels;
   Reading mReading = Reading::Unsigned8;
-  // The float RGBA image of the last conversion, kept for the next one of the same size.
-  struct ReleaseFloats {
-    void operator()(float* data) const;
-  };
-  std::unique_ptr<float[], ReleaseFloats> mRgbaFloat;
-  std::size_t mRgbaFloatCount = 0;
 };
 
 // Saves a viewport texture through the texture manager; false without texture or manager.

@@ -147,8 +147,8 @@ TEST_F(ViewportTexture, MipmapChainStopsAt128PixelsWide) {
   }
 }
 
-// An image of the same size updates the texture in place, converted in memory kept from one update to
-// the next: level 0 holds the new float image and the mipmaps follow it; a texture of another size, no
+// An image of the same size updates the texture in place, converted in memory that every image shares
+// and keeps from one update to the next: level 0 holds the new float image and the mipmaps follow it; a texture of another size, no
 // texture or no pixels leave everything as it was.
 TEST_F(ViewportTexture, UpdateReplacesTheTextureInPlace) {
   ImageBuffer image;
@@ -176,6 +176,7 @@ TEST_F(ViewportTexture, UpdateReplacesTheTextureInPlace) {
   std::vector<std::uint8_t> white(other.byteSize(), 255);
   other.copyFrom(white.data());
   EXPECT_FALSE(other.updateViewportTexture(held.texture)) << "another size";
+  EXPECT_EQ(other.toRgbaFloat(), converted) << "a smaller image converts into the same memory";
   EXPECT_FALSE(image.updateViewportTexture(nullptr));
   EXPECT_FALSE(ImageBuffer().updateViewportTexture(held.texture)) << "no pixels";
   EXPECT_EQ(level(*held.texture, 0), top);
