@@ -1,5 +1,5 @@
-// The About dialog in-process: its form, the texts it fills in, the credits toggle, the clipboard text,
-// the credits' links, and missing icon and credits files.
+// The About dialog in-process: its form, the texts it fills in (with and without an engine), its links
+// when clicked, the credits toggle, the clipboard text, the credits' links, and missing icon and credits.
 #include "core/settings.h"
 #include "ui/aboutdialog.h"
 
@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -115,6 +118,8 @@ TEST_F(AboutDialogTest, FormHoldsTheNamedWidgetsInTheirLayouts) {
 
   const char* const below[] = {"creditsButton", "credits", "halvex", "buttonBox"};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(outer->itemAt(k + 1)->widget()->objectName(), below[k]) << k;
+  EXPECT_EQ(child<QPushButton>(dialog, "copyVersionButton")->text(), "Copy to clipboard");
+  EXPECT_EQ(child<QPushButton>(dialog, "creditsButton")->text(), "Credits");
   auto* box = child<QDialogButtonBox>(dialog, "buttonBox");
   EXPECT_EQ(box->standardButtons(), QDialogButtonBox::Ok);
   EXPECT_EQ(box->orientation(), Qt::Horizontal);
@@ -144,6 +149,51 @@ TEST_F(AboutDialogTest, ShowsProductVersionsIconAndLinks) {
   EXPECT_TRUE(links.contains(">Release Notes</a><br><br>Please report bugs or send ideas for improvements.<br><br>"
                              "<i>Morvane by Kalvo</i> - <a href=\"https://"));
   EXPECT_EQ(links.count("style=\"color : #1A8DFF\""), 2);
+}
+
+// Clicks the label at every few pixels, as a user clicking its links would, and returns the distinct
+// URLs that reached the desktop services, sorted.
+std::set<std::string> clickEverywhere(QLabel* label) {
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler("https", &recorder, "open");
+  for (int y = 1; y < label->height(); y += 3) {
+    for (int x = 1; x < label->width(); x += 3) {
+      const QPointF at(x, y);
+      QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(label, &press);
+      QApplication::sendEvent(label, &release);
+    }
+  }
+  QDesktopServices::unsetUrlHandler("https");
+  std::set<std::string> opened;
+  for (const QUrl& url : recorder.opened) opened.insert(url.toString().toStdString());
+  return opened;
+}
+
+TEST_F(AboutDialogTest, LinksOpenTheReleaseNotesAndTheWebsiteNamedByItsHost) {
+  AboutDialog dialog(nullptr);
+  dialog.show();
+  auto* label = child<QLabel>(dialog, "halvex");
+  QRegularExpressionMatchIterator anchors =
+      QRegularExpression("<a href=\"([^\"]*)\"[^>]*>([^<]*)</a>").globalMatch(label->text());
+  QList<QUrl> targets;
+  QStringList texts;
+  std::set<std::string> addresses;
+  while (anchors.hasNext()) {
+    const QRegularExpressionMatch anchor = anchors.next();
+    targets.append(QUrl(anchor.captured(1), QUrl::StrictMode));
+    addresses.insert(anchor.captured(1).toStdString());
+    texts.append(anchor.captured(2));
+  }
+  ASSERT_EQ(targets.size(), 2) << label->text().toStdString();
+  EXPECT_EQ(texts[0], "Release Notes");
+  for (const QUrl& target : targets) {
+    EXPECT_TRUE(target.isValid() && target.scheme() == "https" && !target.host().isEmpty())
+        << target.toString().toStdString();
+  }
+  EXPECT_EQ(texts[1], targets[1].host());
+  EXPECT_EQ(clickEverywhere(label), addresses);
 }
 
 TEST_F(AboutDialogTest, CreditsLinkEveryShippedLicenceAndOpenThroughTheDesktop) {
@@ -189,6 +239,18 @@ TEST_F(AboutDialogTest, CopiesProductAndBuildAsTwoLines) {
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(lines[0], "Morvane in Maya 2018, version 2.1.0");
   EXPECT_TRUE(QRegularExpression("^Build 23 - [0-9a-f]{40}$").match(lines[1]).hasMatch()) << lines[1].toStdString();
+}
+
+TEST_F(AboutDialogTest, ShowsTheLoadedEngineVersionAndHash) {
+  QTemporaryDir applicationFolder;
+  ASSERT_TRUE(Settings::instance().initialize(ModulePlugins, applicationFolder.path().toStdString()));
+  {
+    AboutDialog dialog(nullptr);
+    const QString text = child<QLabel>(dialog, "engineVersion")->text();
+    const QRegularExpression expected("^Engine Version [0-9]+\\.[0-9]+\\.[0-9]+ - 0x[0-9A-F]+$");
+    EXPECT_TRUE(expected.match(text).hasMatch()) << text.toStdString();
+  }
+  Settings::instance().saveAndRelease();
 }
 
 TEST_F(AboutDialogTest, MissingIconAndCreditsLeaveThemEmpty) {
