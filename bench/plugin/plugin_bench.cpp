@@ -5,6 +5,7 @@
 
 #include "examplebinary.h"
 #include "morvane_engine.h"
+#include "mvn/asm/binary.h"
 
 #include <maya/MDGMessage.h>
 #include <maya/MFnDependencyNode.h>
@@ -186,17 +187,42 @@ void BM_DragAt60Hz(benchmark::State& state) {
   mel("file -f -new;");
 }
 
-// One cold render of every output of an engine binary by the engine alone: a new context and handle
-// (as the framework makes them on its first link), the output size and the plug-in's resources
-// (every core the process may use, its default memory budget, nodes up to 8192), and every result
-// fetched, textures handed back, as a client does. Milliseconds from the context's creation to the
-// last output.
+// The example archive whose linked binary has the most outputs.
+std::string largestExample() {
+  std::string largest;
+  std::size_t most = 0;
+  for (const std::string& archive : enginetest::exampleArchives()) {
+    enginetest::ExampleBinary example;
+    std::string error;
+    if (enginetest::linkExample(archive, example, error) && example.outputNames.size() > most)
+      most = example.outputNames.size(), largest = archive;
+  }
+  if (largest.empty()) throw std::runtime_error("no example archives");
+  return largest;
+}
+
+// One cold render by the engine alone of every output of an archive's first graph (the graph a graph
+// node shows after loading it), from the archive linked with every output selected, as the framework
+// links a graph: a new context and handle (as the framework makes them on its first link), the output
+// size and the plug-in's resources (every core the process may use, its default memory budget, nodes
+// up to 8192), and every result fetched, textures handed back, as a client does. Milliseconds from the
+// context's creation to the last output.
 class EngineAlone {
 public:
   explicit EngineAlone(const std::string& archive) {
     std::string error;
     if (!enginetest::linkExample(archive, mExample, error)) throw std::runtime_error(error);
+    // Outputs are in graph order; the first graph's carry its url before the identifier.
+    const std::string graph = mExample.outputNames.front().substr(0, mExample.outputNames.front().rfind('/'));
+    for (uint32_t k = 0; k < mExample.outputNames.size(); ++k)
+      if (mExample.outputNames[k].rfind(graph + "/", 0) == 0) mOutputs.push_back(k);
+    mvn::asm_::Binary binary;
+    if (!mvn::asm_::decodeBinary(mExample.binary.data(), mExample.binary.size(), binary, error))
+      throw std::runtime_error(error);
+    for (uint32_t k = 0; k < binary.inputs.size(); ++k)
+      if (binary.inputs[k].identifier == "$outputsize") mSizeInputs.push_back(k);
   }
+  std::size_t outputCount() const { return mOutputs.size(); }
 
   double render(int log2) const {
     const Clock::time_point start = Clock::now();
@@ -211,24 +237,15 @@ public:
     if (morvaneHandleInit(&handle, context, mExample.binary.data(), mExample.binary.size(), &resources) != 0)
       throw std::runtime_error("engine handle");
     morvaneHandleSetMaxNodeSize(handle, 13, 13);
-    MorvaneHandleDesc desc{};
-    morvaneHandleGetDesc(handle, &desc);
-    for (uint32_t k = 0; k < desc.inputCount; ++k) {
-      MorvaneInputDesc input{};
-      morvaneHandleGetInputDesc(handle, k, &input);
-      if (input.type != Int2Type) continue;  // "$outputsize", the example's one int2 input
-      const int32_t size[2] = {log2, log2};
-      morvaneHandlePushSetInput(handle, 0, k, input.type, size, nullptr);
-    }
-    std::vector<uint32_t> outputs(desc.outputCount);
-    for (uint32_t k = 0; k < desc.outputCount; ++k) outputs[k] = k;
+    const int32_t size[2] = {log2, log2};
+    for (uint32_t input : mSizeInputs) morvaneHandlePushSetInput(handle, 0, input, Int2Type, size, nullptr);
     Fetched fetched{context, 0};
-    morvaneHandlePushOutputs(handle, 0, outputs.data(), desc.outputCount, &fetched);
+    morvaneHandlePushOutputs(handle, 0, mOutputs.data(), static_cast<uint32_t>(mOutputs.size()), &fetched);
     morvaneHandleStart(handle, 0);
     const double elapsed = milliseconds(Clock::now() - start);
     morvaneHandleRelease(handle);
     morvaneContextRelease(context);
-    if (fetched.count != desc.outputCount) throw std::runtime_error("the engine left outputs out");
+    if (fetched.count != mOutputs.size()) throw std::runtime_error("the engine left outputs out");
     return elapsed;
   }
 
@@ -254,6 +271,8 @@ private:
   static constexpr uint32_t ImageType = 5, Int2Type = 8;
 
   enginetest::ExampleBinary mExample;
+  std::vector<uint32_t> mOutputs;
+  std::vector<uint32_t> mSizeInputs;
 };
 
 // The output nodes made in a scene, and those of them that took a result of the expected width (an
@@ -291,16 +310,15 @@ private:
 
 // morvaneUtilityCreateAndLoad of the example with the most outputs, then every image output activated
 // with an immediate render, as the attribute editor and the main job do, until every output node holds
-// its first result; against the engine alone rendering every output of the same binary (the framework
-// links every output, and this example's formats are all among those the plug-in asks for, so the
-// binary is the same). Both start cold: the plug-in is loaded again before each round, so that its
+// its first result; against the engine alone rendering the same outputs (the examples' formats are all
+// among those the plug-in asks for, so the engine makes the same images). Both start cold: the plug-in is loaded again before each round, so that its
 // renderer makes a new engine context with an empty cache, as the engine alone does. The rounds
 // alternate, on the cores the process may use (run it under taskset). Arguments: the global
 // resolution's log2, and whether new nodes cache their images to files (the default) or not.
 // Reported: medians of both, and the overhead of the framework and the plug-in against the engine.
 void BM_CreateAndLoadToFirstResults(benchmark::State& state) {
   const int log2 = static_cast<int>(state.range(0));
-  const std::string archive = MORVANE_EXAMPLES "/rusted_metal.mvnar";
+  const std::string archive = largestExample();
   const std::string reload = "file -f -new; unloadPlugin morvanemaya; loadPlugin \"" MORVANE_PLUGIN "\";";
   PluginSession::get();
   const EngineAlone engine(archive);
@@ -321,8 +339,10 @@ void BM_CreateAndLoadToFirstResults(benchmark::State& state) {
         "for ($o = 0; $o < $count; $o++)"
         "  if (!`morvaneNodeGetOutputIsValue $graph[0] $o`) morvaneNodeActivateOutput $graph[0] $o 1;");
     const double elapsed = milliseconds(Clock::now() - start);
-    if (!results.allArrived()) {
-      state.SkipWithError("an output node has no result");
+    int outputs = 0;
+    MGlobal::executeCommand("string $graph[] = `ls -type morvaneNode`; morvaneNodeGetOutputCount $graph[0];", outputs);
+    if (!results.allArrived() || static_cast<std::size_t>(outputs) != engine.outputCount()) {
+      state.SkipWithError("an output node has no result, or the engine renders other outputs");
       break;
     }
     plugin.push_back(elapsed);

@@ -1,6 +1,7 @@
 // A computation that a newer run of the plug-in's flags makes obsolete is stopped once no newer run has
 // come for the quiet delay, so that the last edit's result does not wait for it; a computation whose
-// outputs the newer run does not all ask for is left alone. A parked fake engine holds the computation.
+// outputs the newer run does not all ask for is left alone, and so is one near its end. A parked fake
+// engine holds the computation.
 #include "renderertestsupport.h"
 
 #include "morvane/framework/runflags.h"
@@ -62,6 +63,11 @@ protected:
 };
 
 TEST_F(SupersedeTest, LastEditStopsTheObsoleteComputationAndDeliversItsOwnResult) {
+  // A render of a second sets how long a render takes; the obsolete one is then far from its end.
+  editAndRun("amount", 1.0f, 0);
+  ASSERT_TRUE(fake.waitParked());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  fake.step();
   const UInt obsolete = editAndRun("amount", 2.0f, 1);
   ASSERT_TRUE(fake.waitParked());
   const UInt last = editAndRun("amount", 3.0f, 2);
@@ -74,12 +80,23 @@ TEST_F(SupersedeTest, LastEditStopsTheObsoleteComputationAndDeliversItsOwnResult
   EXPECT_FALSE(renderer.isPending(obsolete));
   EXPECT_FALSE(renderer.isPending(last));
   EXPECT_TRUE(finishedReported(obsolete));
-  EXPECT_EQ(deliveries(), std::vector<std::size_t>({2}));
+  EXPECT_EQ(deliveries(), std::vector<std::size_t>({0, 2}));
   Grabbed sum = grabAll(output(graph(), "sum"));
   ASSERT_NE(sum.newest, nullptr);
-  EXPECT_EQ(sum.count, 1);
   EXPECT_FLOAT_EQ(floatValue(*sum.newest), 5.0f);  // amount 3 + gain 1 + 1
   EXPECT_FLOAT_EQ(fake.inputFloat(engineInputUid(renderer, graph(), "amount")), 3.0f);
+}
+
+TEST_F(SupersedeTest, ObsoleteComputationLongerThanTheRenderBeforeIsLeftToEnd) {
+  // The render before took no time at all (the fake engine unparked): this one counts as ending.
+  editAndRun("amount", 2.0f, 1);
+  ASSERT_TRUE(fake.waitParked());
+  editAndRun("amount", 3.0f, 2);
+  std::this_thread::sleep_for(BeyondQuietDelay);
+  EXPECT_EQ(fake.statistics().stops, 0u);
+  fake.setParking(false);
+  renderer.flush();
+  EXPECT_EQ(deliveries(), std::vector<std::size_t>({1, 2}));
 }
 
 TEST_F(SupersedeTest, ComputationOfOutputsTheNewerRunDoesNotComputeIsLeftAlone) {

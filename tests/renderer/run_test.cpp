@@ -370,6 +370,8 @@ std::vector<std::pair<MorvaneAir::MorvaneTexture, std::vector<uint8_t>>> grabIma
 // renders what the CPU engine rendered (8-bit components within one step, 16-bit ones within 1/255), and
 // switching back gives the CPU engine's images again, byte for byte.
 TEST(RendererRun, SwitchingBetweenTheCpuAndGpuEngines) {
+  // Mesa's shader compiler and the sanitizers do not go together (tests/engine/CMakeLists.txt).
+  if (!MORVANE_GPU_TESTS) GTEST_SKIP() << "the OpenGL engine runs in the plain build only";
   Library cpu(engineLibraryPath());
   Library gpu(gpuEngineLibraryPath());
   Library incomplete(MORVANE_FAKE_ENGINE_INCOMPLETE);

@@ -170,6 +170,25 @@ uint64_t workingMemory(const BinaryOutput& output, int width, int height) {
   return nodes + (output.type == asm_::IOType::Image ? textureBytes(output, width, height) : 0);
 }
 
+uint8_t* beginEncoding(const Evaluation& e, uint32_t output, int width, int height, const PixelLayout& layout,
+                       int levelCount, size_t bytes, OutputEncoding& encoding) {
+  auto* pixels = static_cast<uint8_t*>(e.context.allocatePixels(bytes));
+  if (!pixels) return nullptr;
+  encoding = OutputEncoding{};
+  encoding.output = output;
+  encoding.width = width;
+  encoding.height = height;
+  encoding.texture.platform = MORVANE_PLATFORM_MEMORY;
+  MorvaneTexture& texture = encoding.texture.data.memory;
+  texture.pixels = pixels;
+  texture.width = static_cast<uint16_t>(width);
+  texture.height = static_cast<uint16_t>(height);
+  texture.format = static_cast<uint8_t>(layout.format);
+  texture.channelOrder = 0xE4;
+  texture.mipCount = static_cast<uint8_t>(levelCount);
+  return pixels;
+}
+
 Produced prepareImageOutput(const Evaluation& e, uint32_t index, int width, int height, OutputEncoding& encoding) {
   const BinaryOutput& output = e.binary.outputs[index];
   PixelLayout layout;
@@ -218,21 +237,8 @@ Produced prepareImageOutput(const Evaluation& e, uint32_t index, int width, int 
   for (int k = 1; k < levelCount; ++k)
     floatLevels->push_back(nextLevel(floatLevels->back(), levels[k].width, levels[k].height, pool));
 
-  auto* pixels = static_cast<uint8_t*>(e.context.allocatePixels(bytes));
+  uint8_t* pixels = beginEncoding(e, index, width, height, layout, levelCount, bytes, encoding);
   if (!pixels) return Produced::OutOfMemory;
-
-  encoding = OutputEncoding{};
-  encoding.output = index;
-  encoding.width = width;
-  encoding.height = height;
-  encoding.texture.platform = MORVANE_PLATFORM_MEMORY;
-  MorvaneTexture& texture = encoding.texture.data.memory;
-  texture.pixels = pixels;
-  texture.width = static_cast<uint16_t>(width);
-  texture.height = static_cast<uint16_t>(height);
-  texture.format = static_cast<uint8_t>(layout.format);
-  texture.channelOrder = 0xE4;
-  texture.mipCount = static_cast<uint8_t>(levelCount);
 
   // Rows [y0, y1) of level k: level 0 composed when it must be, each further level averaged from the
   // one before; encoded as soon as they are made.

@@ -29,6 +29,11 @@ struct OutputEncoding {
 
 enum class Produced { Done, Interrupted, OutOfMemory };
 
+// Allocates the `bytes` of an image output's texture (`levelCount` levels of `layout` at width x height)
+// through the context and starts `encoding` with its record; null when the allocation failed.
+uint8_t* beginEncoding(const Evaluation& evaluation, uint32_t output, int width, int height, const PixelLayout& layout,
+                       int levelCount, size_t bytes, OutputEncoding& encoding);
+
 // Starts the encoding of an image output: evaluates its node and channel sources, allocates the
 // texture through the context. `encoding` is filled unless the result is OutOfMemory or Interrupted.
 Produced prepareImageOutput(const Evaluation& evaluation, uint32_t output, int width, int height,

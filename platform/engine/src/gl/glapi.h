@@ -12,12 +12,9 @@ class EglContext;
 
 #define MORVANE_GL_FUNCTIONS(X)                                                                      \
   X(PFNGLGETERRORPROC, GetError)                                                                     \
-  X(PFNGLGETSTRINGPROC, GetString)                                                                   \
   X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                               \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                               \
-  X(PFNGLFLUSHPROC, Flush)                                                                           \
   X(PFNGLENABLEPROC, Enable)                                                                         \
-  X(PFNGLDISABLEPROC, Disable)                                                                       \
   X(PFNGLVIEWPORTPROC, Viewport)                                                                     \
   X(PFNGLSCISSORPROC, Scissor)                                                                       \
   X(PFNGLGENTEXTURESPROC, GenTextures)                                                               \
@@ -31,7 +28,6 @@ class EglContext;
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                 \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                       \
   X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                             \
-  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                         \
   X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                 \
   X(PFNGLREADPIXELSPROC, ReadPixels)                                                                 \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                       \

@@ -7,6 +7,7 @@
 #include "gl/draw.h"
 #include "gl/shaders.h"
 #include "opparams.h"
+#include "ops/grayinputs.h"
 
 namespace mvn::engine::gl {
 
@@ -128,9 +129,13 @@ void colorDraw(const DevicePtr& d, const ResolvedNode& node, NodeComputation& ou
         std::move(setup));
 }
 
+// Operations that keep grey, opaque pixels grey store one plane for grey inputs, as the CPU engine does.
+int channelsFor(bool gray) { return gray ? 1 : 4; }
+
 void buildBlend(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto p = params::blend(node);
-  colorDraw(d, node, out, 4, 0,
+  const bool gray = readsAsGray(node.input("foreground").get()) && readsAsGray(node.input("background").get());
+  colorDraw(d, node, out, channelsFor(gray), 0,
             {sourceOf(node.input("foreground"), 0.f), sourceOf(node.input("background"), 0.f),
              sourceOf(node.input("mask"), 1.f)},
             [p](Program& g) { g.set("uOpacity", p.opacity); }, p.mode);
@@ -158,7 +163,8 @@ void buildGradientMap(const DevicePtr& d, const ResolvedNode& node, NodeComputat
 
 void buildHsl(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {
   const auto p = params::hsl(node);
-  colorDraw(d, node, out, 4, 3, {sourceOf(node.input("input"), 0.f)}, [p](Program& g) {
+  const auto input = node.input("input");
+  colorDraw(d, node, out, channelsFor(readsAsGray(input.get())), 3, {sourceOf(input, 0.f)}, [p](Program& g) {
     g.set("uHue", p.hueShift);
     g.set("uSaturation", p.saturation);
     g.set("uLightness", p.lightness);
@@ -223,7 +229,9 @@ void buildBlur(const DevicePtr& d, const ResolvedNode& node, NodeComputation& ou
 
 void resampleDraw(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out, int op,
                   std::vector<Source> sources, std::function<void(Program&)> setup) {
-  drawn(d, node, out, 4, {"resample", shaders::resample, {{"uOp", op}}}, std::move(sources), std::move(setup));
+  // A moved grey input stays grey (an image input is colour).
+  const int channels = op == 3 ? 4 : channelsFor(readsAsGray(sources[0].image.get()));
+  drawn(d, node, out, channels, {"resample", shaders::resample, {{"uOp", op}}}, std::move(sources), std::move(setup));
 }
 
 void buildWarp(const DevicePtr& d, const ResolvedNode& node, NodeComputation& out) {

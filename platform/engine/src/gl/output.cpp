@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "context.h"
 #include "gl/draw.h"
 #include "gl/shaders.h"
 
@@ -127,21 +126,8 @@ Produced prepareImageOutput(const std::shared_ptr<Device>& device, const Evaluat
 
   const int levelCount = mipLevelCount(width, height, output.mipmaps);
   const size_t bytes = textureBytes(output, width, height);
-  auto* pixels = static_cast<uint8_t*>(e.context.allocatePixels(bytes));
+  uint8_t* pixels = beginEncoding(e, index, width, height, layout, levelCount, bytes, encoding);
   if (!pixels) return Produced::OutOfMemory;
-
-  encoding = OutputEncoding{};
-  encoding.output = index;
-  encoding.width = width;
-  encoding.height = height;
-  encoding.texture.platform = MORVANE_PLATFORM_MEMORY;
-  MorvaneTexture& texture = encoding.texture.data.memory;
-  texture.pixels = pixels;
-  texture.width = static_cast<uint16_t>(width);
-  texture.height = static_cast<uint16_t>(height);
-  texture.format = static_cast<uint8_t>(layout.format);
-  texture.channelOrder = 0xE4;
-  texture.mipCount = static_cast<uint8_t>(levelCount);
 
   NodeComputation& work = encoding.work.computation;
   work.result = NodeImage::constant({});

@@ -213,9 +213,10 @@ void writeFileInfo(std::ostream& out) {
       {"application", "maya"}, {"product", "Maya 2018"}, {"version", "2018"},
       {"cutIdentifier", "201706261615-f9658c4cfc"}, {"osv", operatingSystem()}};
   for (auto& [key, value] : standard) out << "fileInfo " << melQuote(key) << " " << melQuote(value) << ";\n";
-  for (auto& [key, value] : Session::get().fileInfo) {
+  for (auto& entry : Session::get().fileInfo) {
+    const std::string& key = entry.first;
     bool isStandard = std::any_of(std::begin(standard), std::end(standard), [&](auto& s) { return key == s.first; });
-    if (!isStandard) out << "fileInfo " << melQuote(key) << " " << melQuote(value) << ";\n";
+    if (!isStandard) out << "fileInfo " << melQuote(key) << " " << melQuote(entry.second) << ";\n";
   }
 }
 

@@ -168,6 +168,10 @@ void RendererImpl::stopSupersededComputation(RendererImpl* renderer) { renderer-
 void RendererImpl::cancelSupersededComputation() {
   RenderJob* const stale = mSupersededJob;
   if (stale == nullptr || mCurrentJob.load() != stale || mHold.load() || mSupersedingJob->isCanceled()) return;
+  // A computation about to end (by the length of the batch before it) costs less to finish than to
+  // stop and start again.
+  const SupersedeWatch::Clock::duration elapsed = SupersedeWatch::Clock::now() - mBatchStart;
+  if (mLastBatchDuration - elapsed < mLastBatchDuration / 4) return;
   bool marked = false;
   for (RenderJob* job = stale; job != nullptr && job != mSupersedingJob && job->getState() == RenderJob::State_Computing;
        job = job->getNextJob())
@@ -314,12 +318,14 @@ void RendererImpl::renderLoop(bool waitForWork) {
   for (;;) {
     if (!mExitRender.load() && !mHold.load() && mCurrentJob.load() != nullptr) {
       mRenderState.store(RenderState_Processing);
+      mBatchStart = SupersedeWatch::Clock::now();
       mMutex.unlock();
       mEngine.releaseTextures();
       mRerunRequired.store(false);
       RenderJob* batchLast = nullptr;
       RenderJob* next = processJob(mCurrentJob.load(), batchLast);
       mMutex.lock();
+      mLastBatchDuration = SupersedeWatch::Clock::now() - mBatchStart;
       // A job chained after the batch while it was processed must not be lost.
       if (next == nullptr && batchLast != nullptr) next = batchLast->getNextJob();
       MORVANE_ASSERT(mCurrentJob.load()!=nullptr);

@@ -106,6 +106,9 @@ private:
   SupersedeWatch mSupersedeWatch{mMutex, &RendererImpl::stopSupersededComputation, this};
   RenderJob* mSupersededJob = nullptr;
   RenderJob* mSupersedingJob = nullptr;
+  // When the batch being processed started, and how long the one before took (guarded by mMutex).
+  SupersedeWatch::Clock::time_point mBatchStart;
+  SupersedeWatch::Clock::duration mLastBatchDuration{};
 };
 
 }  // namespace Details

@@ -29,7 +29,7 @@ void SupersedeWatch::noteRun(Clock::time_point now) {
 
 SupersedeWatch::Clock::duration SupersedeWatch::quietDelay() const {
   const Clock::duration longest = *std::max_element(std::begin(mIntervals), std::end(mIntervals));
-  return std::clamp<Clock::duration>(longest + longest / 4, ShortestQuietDelay, LongestQuietDelay);
+  return std::clamp<Clock::duration>(longest + longest / 10, ShortestQuietDelay, LongestQuietDelay);
 }
 
 void SupersedeWatch::arm(Clock::time_point deadline) {

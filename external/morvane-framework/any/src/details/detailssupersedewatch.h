@@ -27,8 +27,8 @@ public:
 
   // Client thread, at every run: notes the time since the run before, a drag's edit interval.
   void noteRun(Clock::time_point now);
-  // How long a superseded computation goes on after the newest run: a quarter more than the longest of
-  // the last few intervals between runs, within bounds. A steady drag never waits that long between
+  // How long a superseded computation goes on after the newest run: a tenth more than the longest of
+  // the last few intervals between runs, within bounds. A steady drag does not wait that long between
   // edits, so it keeps its results coming; after its last edit the obsolete render ends soon.
   Clock::duration quietDelay() const;
 
