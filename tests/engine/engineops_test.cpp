@@ -268,6 +268,35 @@ TEST(EngineOps, NormalMapsFollowTheGreenConvention) {
   EXPECT_FLOAT_EQ(opengl[pixel + 2], directx[pixel + 2]);
 }
 
+// A height field that a quarter turn maps onto itself gives an occlusion map that the same turn maps
+// onto itself: every direction gathers its own taps, also where the search radius is so small that
+// the nearest taps round to the centre pixel.
+TEST(EngineOps, OcclusionTurnsWithItsHeightField) {
+  for (float radius : {0.05f, 0.2f}) {
+    Session session;
+    BinaryBuilder b;
+    uint32_t size = b.input(10, "$outputsize", Value::ints(IOType::Int2, 5, 5));
+    uint32_t height = b.node("gradient_radial", {{"radius", Value::floats(IOType::Float, 0.4f)}});
+    b.imageOutput(100, b.node("ambient_occlusion", {{"radius", Value::floats(IOType::Float, radius)}}, {},
+                              {{"height", height}}),
+                  0x40, size);
+    MorvaneHandle* handle = session.open(b.encode());
+    int a;
+    session.render(handle, {0}, &a);
+    const auto ao = floats(session.takeTexture(handle, 0));
+    ASSERT_EQ(32u * 32u * 4u, ao.size());
+    float lowest = 1.f;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const float here = ao[(y * 32 + x) * 4], turned = ao[(x * 32 + (31 - y)) * 4];
+        ASSERT_NEAR(here, turned, 1e-5f) << "radius " << radius << ", pixel " << x << ", " << y;
+        lowest = std::min(lowest, here);
+      }
+    EXPECT_LT(lowest, 0.99f) << "the slope occludes";
+    morvaneHandleRelease(handle);
+  }
+}
+
 }  // namespace
 }  // namespace enginetest
 

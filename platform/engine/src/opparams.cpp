@@ -176,7 +176,8 @@ AmbientOcclusion ambientOcclusion(const ResolvedNode& node) {
       const float r = radius * s / OcclusionSteps;
       const int dx = static_cast<int>(std::lround(std::cos(angle) * r * node.width));
       const int dy = static_cast<int>(std::lround(std::sin(angle) * r * node.height));
-      if (dx == 0 && dy == 0) continue;
+      // A tap that rounds to the centre pixel is kept: it rises nothing, and every direction's taps
+      // stay at their place in the list, where both back ends look for them.
       ao.taps.push_back({dx, dy, std::max(r, 1e-6f)});
     }
   }

@@ -84,7 +84,7 @@ constexpr int OcclusionDirections = 8, OcclusionSteps = 4;
 constexpr float OcclusionHeightScale = 0.1f;
 struct AmbientOcclusion {
   float intensity;
-  std::vector<OcclusionTap> taps;  // per direction its steps, taps of no offset left out
+  std::vector<OcclusionTap> taps;  // OcclusionSteps taps for each direction in turn
 };
 AmbientOcclusion ambientOcclusion(const ResolvedNode& node);
 
