@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace Qor {
@@ -18,6 +20,27 @@ unsigned int bytesPerComponent(unsigned int format);
 unsigned int componentCountForFormat(unsigned int format);
 // 16-bit integer, 16-bit float or 32-bit float components.
 bool isHighDepthFormat(unsigned int format);
+
+// An allocator whose elements start uninitialised: pixel memory is written whole by the next copy, so
+// zero-filling it first would only double the cost of a resize.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Arguments>
+  void construct(U* place, Arguments&&... arguments) {
+    ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+  }
+};
 
 class ImageBuffer {
 public:
@@ -66,7 +89,7 @@ private:
   unsigned int mComponents = 0;
   std::uint8_t mFormat = 0;
   std::uint8_t mSwizzle = IdentitySwizzle;
-  std::vector<unsigned char> mPixels;
+  std::vector<unsigned char, UninitialisedAllocator<unsigned char>> mPixels;
   Reading mReading = Reading::Unsigned8;
 };
 
