@@ -21,15 +21,17 @@ namespace Shading {
 
 namespace {
 
-// Written beside the target and renamed over it, so a reader never sees a half-written file.
+// Written beside the target and renamed over it, so a reader never sees a half-written file; false (and
+// no temporary left) when either step fails, so that a bake into an unwritable folder is reported.
 bool writeAtomically(MImage& image, const MString& path) {
   const std::string target = path.asChar();
   const std::size_t dot = target.rfind('.');
   const std::string format = dot == std::string::npos ? std::string() : target.substr(dot);
   const std::string temporary = Core::temporaryPathBeside(target);
-  if (image.writeToFile(temporary.c_str(), format.c_str()) && std::rename(temporary.c_str(), target.c_str()) != 0)
-    std::remove(temporary.c_str());
-  return true;
+  if (image.writeToFile(temporary.c_str(), format.c_str()) && std::rename(temporary.c_str(), target.c_str()) == 0)
+    return true;
+  std::remove(temporary.c_str());
+  return false;
 }
 
 constexpr unsigned int ComponentTypeBits = 0x50;

@@ -66,7 +66,7 @@ public:
   // conversion memory. False without pixels or texture.
   bool updateViewportTexture(MHWRender::MTexture* texture);
   // Written through MImage (bytes, or floats for high-depth images) into a temporary file renamed over
-  // `path`.
+  // `path`; false when the file could not be written.
   bool writeImageFile(const MString& path) const;
 
   unsigned int width() const { return mWidth; }
