@@ -314,8 +314,6 @@ void buildAmbientOcclusion(const DevicePtr& d, const ResolvedNode& node, NodeCom
   heightDraw(d, node, out, 1, 1, [p, offsets, distances2, &gl = d->api()](Program& g) {
     const GLsizei count = static_cast<GLsizei>(distances2.size());
     g.set("uIntensity", p.intensity);
-    g.set("uTapCount", static_cast<int>(count));
-    if (count == 0) return;
     gl.Uniform2iv(g.at("uTaps"), count, offsets.data());
     gl.Uniform1fv(g.at("uTapDistances2"), count, distances2.data());
   });

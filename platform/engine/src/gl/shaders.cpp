@@ -1,5 +1,9 @@
 #include "gl/shaders.h"
 
+#include "opparams.h"
+
+#include <cstdio>
+
 #include <initializer_list>
 
 namespace mvn::engine::gl::shaders {
@@ -419,14 +423,22 @@ void main() {
 )";
 }
 
+// The occlusion search as the CPU back end makes it: its directions, steps per direction and height scale.
+std::string occlusionConstants() {
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "%.9g", params::OcclusionHeightScale);
+  return "const int Directions = " + std::to_string(params::OcclusionDirections) +
+         ";\nconst int Steps = " + std::to_string(params::OcclusionSteps) + ";\nconst float HeightScale = " + scale +
+         ";\n";
+}
+
 std::string height() {
   return prelude() + R"(
 // Fixed per program: uOp 0 normal, 1 ambient occlusion, 2 curvature.
-)" + constants({"uOp"}) + R"(
+)" + constants({"uOp"}) + occlusionConstants() + R"(
 uniform float uStrength, uGreenSign, uIntensity;
-uniform int uTapCount;
-uniform ivec2 uTaps[32];
-uniform float uTapDistances2[32];
+uniform ivec2 uTaps[Directions * Steps];
+uniform float uTapDistances2[Directions * Steps];
 uniform int uStepSize;
 
 // The height: a grayscale input as it is, a colour input's luminance, 0 when unconnected.
@@ -446,18 +458,17 @@ void main() {
   } else if (uOp == 1) {
     float centre = heightAt(p);
     float occlusion = 0.0;
-    for (int d = 0; d < 8; ++d) {
+    for (int d = 0; d < Directions; ++d) {
       float horizon = 0.0;
-      for (int s = 0; s < 4; ++s) {
-        int k = d * 4 + s;
-        if (k >= uTapCount) break;
-        float rise = (heightAt(p + uTaps[k]) - centre) * 0.1;
+      for (int s = 0; s < Steps; ++s) {
+        int k = d * Steps + s;
+        float rise = (heightAt(p + uTaps[k]) - centre) * HeightScale;
         float sine = rise / sqrt(rise * rise + uTapDistances2[k]);
         horizon = rise > 0.0 ? max(horizon, sine) : horizon;
       }
       occlusion += horizon;
     }
-    result = vec4(clamp01(1.0 - uIntensity * occlusion / 8.0));
+    result = vec4(clamp01(1.0 - uIntensity * occlusion / float(Directions)));
   } else {
     float left = heightAt(p - ivec2(uStepSize, 0)), right = heightAt(p + ivec2(uStepSize, 0));
     float up = heightAt(p - ivec2(0, uStepSize)), down = heightAt(p + ivec2(0, uStepSize));

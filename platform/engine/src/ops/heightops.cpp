@@ -101,9 +101,7 @@ void buildAmbientOcclusion(const ResolvedNode& node, NodeComputation& out) {
       for (int d = 0; d < Directions; ++d) {
         std::fill(horizon.begin(), horizon.end(), 0.f);
         for (int s = 0; s < Steps; ++s) {
-          size_t k = static_cast<size_t>(d) * Steps + s;
-          if (k >= taps.size()) break;
-          const params::OcclusionTap& t = taps[k];
+          const params::OcclusionTap& t = taps[static_cast<size_t>(d) * Steps + s];
           const float* row = hp + static_cast<size_t>(wrapY(y + t.dy)) * w;
           const float distance2 = t.distance * t.distance;
           const int shift = wrapIndex(t.dx, w);
