@@ -580,7 +580,7 @@ uint componentOf(float v) {
 
 void main() {
   vec4 c = texelFetch(uTex0, pixel(), 0);
-  if (uLayout == 3) c.r = uGrayscale != 0 ? c.r : 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+  if (uLayout == 3) c.r = uGrayscale != 0 ? c.r : luminance(c);
   if (uLayout == 1) c.a = 1.0;
   result = uvec4(componentOf(c.r), componentOf(c.g), componentOf(c.b), componentOf(c.a));
 }
